@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -308,6 +309,67 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
       EXPECT_FALSE(written) << c.line;
       EXPECT_EQ(before, state()) << c.line;
     }
+  }
+}
+
+// The checks kept for a read a keyword relies on, on small fixtures where
+// the read's outcome shows: a drive's identify refused, the clear of its
+// configuration data would find none on it ("No RIS found") and the boot
+// volume would skip the test of a drive hidden from the OS; with the
+// logical drives' read refused, the controller's clear would find no drive
+// carrying configuration data. Each is refused with the read's error,
+// exit 1, the saved state as it was.
+TEST_F(ModifyValuesProcessTest, AKeywordThatReliesOnAFailedReadTellsIt) {
+  const auto keepOnly = [](json& controller, const char* location) {
+    json kept = json::array();
+    for (const json& drive : controller["physicalDrives"])
+      if (drive["location"] == location) kept.push_back(drive);
+    controller["physicalDrives"] = kept;
+    controller["arrays"] = json::array();
+  };
+  const json kIdentifyRefused = {{"opcode", "0x15"}, {"commandStatus", 4}, {"count", 1}};
+  const json kLogicalDriveUnread = {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 0}};
+  const struct {
+    const char* topology;
+    int slot;
+    std::function<void(json&)> edit;
+    json fault;
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"led-lab.json", 3, [&](json& c) { keepOnly(c, "1I:1:1"); }, kIdentifyRefused,
+       "ctrl slot=3 pd all modify clearconfigdata forced",
+       "Error: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read."},
+      {"controller-modes.json", 0, [&](json& c) { keepOnly(c, "2I:1:1"); }, kIdentifyRefused,
+       "ctrl slot=0 pd all modify bootvolume=primary",
+       "Error: physicaldrive 1:3: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read."},
+      {"led-lab.json", 3,
+       [](json& c) {
+         c["arrays"] = json::parse(
+             R"([{"id": "A", "dataDrives": ["1I:1:3"], "logicalDrives": [{"raidLevel": "0", "sizeBlocks": 2097152}]}])");
+       },
+       kLogicalDriveUnread, "ctrl slot=3 modify clearconfigdata forced",
+       "Error: Corvex C420i in Slot 3 (HBA Mode): A logical drive's configuration or status (SENSE LOGICAL DRIVE "
+       "CONFIGURATION or STATUS) could not be read."},
+  };
+  const auto state = [this] {
+    json saved = Saved();
+    for (json& controller : saved["controllers"]) controller.erase("faults");
+    return saved;
+  };
+  for (const auto& c : cases) {
+    UseTopology(c.topology, [&c](json& topology) {
+      for (json& controller : topology["controllers"])
+        if (controller.value("slot", -1) == c.slot) {
+          c.edit(controller);
+          controller["faults"] = json::array({c.fault});
+        }
+    });
+    const json before = state();
+    EXPECT_EQ(1, Run(c.line)) << c.line << "\n" << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, c.error)) << c.line << "\n" << m_output;
+    for (const qmvlk_test::SentCommand& sent : m_sent) EXPECT_FALSE(sent.IsWrite()) << c.line;
+    EXPECT_EQ(before, state()) << c.line;
   }
 }
 
