@@ -300,23 +300,67 @@ void StorageCLI::Modify() {
   // drive write cache and rebuild mode are built from what the
   // controller's information read published; the identify of its
   // discovery gave only the drive limits and map forms that configuration
-  // changes use.
+  // changes use. Nor do the spare activation mode, the mode switches, the
+  // power mode, the lockup, the rescan, the encryption keywords and the
+  // boot keywords read or send anything of it. The cache ratio and the
+  // no-battery write cache do: their cache write is built from it (with
+  // that identify refused once, "ctrl slot=0 modify cacheratio=50/50"
+  // sends a cache configuration that starts FE FF FF FF where the
+  // answered identify gives 00 00 00 00, and the controller refuses it).
+  // A drive's own identify is relied on by every drive keyword that
+  // changes the drive, with that identify refused: "pd all modify failpd
+  // forced" (and disablepd, erase) names the drive by no address, "pd all
+  // modify stoperase" (and enableeraseddrive) reads an erased drive as not
+  // erasing, "pd ... modify clearconfigdata" a drive carrying configuration
+  // data as carrying none ("No RIS found"), and "bootvolume=primary" skips
+  // the check of a drive hidden from the OS; so clearconfigdata and
+  // bootvolume leave it out on a controller only.
+  const bool controllerIdentifyNotRelied =
+      keyword->handler == Handler::kSpareMode || keyword->handler == Handler::kControllerMode ||
+      keyword->handler == Handler::kEncryption || keyword->handler == Handler::kBootController ||
+      keyword->handler == Handler::kBootVolume || word == "pdrescan";
   if (keyword->handler == Handler::kRebuildPriority || keyword->handler == Handler::kSingleParameter ||
       keyword->handler == Handler::kSupportedSwitch || keyword->handler == Handler::kPostPromptTimeout ||
       keyword->handler == Handler::kMnpDelay || keyword->handler == Handler::kSurfaceScan ||
-      word == "drivewritecache" || word == "rebuildmode" || word == "startrebuild")
+      word == "drivewritecache" ||
+      (controllerIdentifyNotRelied && word != "clearconfigdata" && word != "bootvolume"))
     notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY);
+  // The logical drives' read gives the arrays, logical drives and drive
+  // roles. The rebuild mode, the power mode, the lockup, the HBA and RAID
+  // mode switches (the HBA switch counts the logical drives the
+  // controller's information read reports), the rescan, the controller's
+  // encryption keywords and the boot controller neither read nor show
+  // them. The others do, through the capabilities the controller offers
+  // without logical drives, where the read refused would be told as a
+  // state: a controller parameter or a cache keyword is refused as
+  // "Controller not configured" ("modify rebuildpriority=high" on a
+  // controller holding logical drives), the port mode offers "hba" to a
+  // controller that holds logical drives, the configuration-data clear
+  // finds no drive carrying any ("No RIS found"), the spare activation
+  // mode finds no logical drive, and "bootvolume=none" clears no boot
+  // slot and ends 0.
+  if (keyword->handler == Handler::kEncryption || keyword->handler == Handler::kBootController ||
+      word == "rebuildmode" || word == "startrebuild" || word == "powermode" || word == "lockup" ||
+      word == "hbamode" || word == "raidmode" || word == "pdrescan")
+    notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES);
   // A drive is blinked by its number, which its erase progress does not
   // give; the blink tells a failed identify itself, after its own checks.
   if (keyword->handler == Handler::kBlink) {
     notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS);
     notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY);
   }
+  std::vector<const char*> onController = notReliedOn;
+  if (controllerIdentifyNotRelied)
+    onController.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY);
   // The capability-mask switch sets a flag of this process and reads
   // nothing of the controller.
   if (keyword->handler != Handler::kCapabilityMask)
     for (const auto& selected : utils.m_selectedDevices)
-      if (ReportReadFailures(m_printer, selected.first, false, notReliedOn)) return;
+      if (ReportReadFailures(m_printer, selected.first, false,
+                             selected.first && selected.first->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, kController)
+                                 ? onController
+                                 : notReliedOn))
+        return;
   switch (keyword->handler) {
     case Handler::kRebuildPriority:
       RewriteRebuildPriority(utils);

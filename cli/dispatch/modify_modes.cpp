@@ -19,6 +19,7 @@
 #include "core/attributes/configmod_controller_modes.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
@@ -444,11 +445,19 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
 // sent. Unread, the mode reads as none the controller offers:
 // "powermode=balanced forced" would be told "There are no options
 // currently available.", and "powermode=balanced" on a controller in
-// balanced mode would be asked the reboot question of a mode change. The
-// frame has told every other failed read a setting relies on, so the power
-// mode's is the one left to tell here.
+// balanced mode would be asked the reboot question of a mode change. Only
+// the power mode's read is told here; the frame has told the others the
+// keyword relies on.
 bool PowerModeUnread(StorageUTILS& utils) {
-  const std::vector<const char*> others = ReadsSettingsDoNotRelyOn(false, false, true);
+  namespace Marks = Interface::NIMBMod::ReadFailure;
+  static const std::vector<const char*> others = {
+      Marks::ATTR_NAME_READ_FAILURE_IDENTIFY,          Marks::ATTR_NAME_READ_FAILURE_SERIAL_NUMBER,
+      Marks::ATTR_NAME_READ_FAILURE_ENCLOSURES,        Marks::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES,
+      Marks::ATTR_NAME_READ_FAILURE_EXPANDERS,         Marks::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES,
+      Marks::ATTR_NAME_READ_FAILURE_INFORMATION,       Marks::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS,
+      Marks::ATTR_NAME_READ_FAILURE_CACHE_STATUS,      Marks::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS,
+      Marks::ATTR_NAME_READ_FAILURE_SSD_CACHE_STATISTICS, Marks::ATTR_NAME_READ_FAILURE_IO_MODULE_AREA,
+      Marks::ATTR_NAME_READ_FAILURE_BACKPLANE_AREA};
   for (const auto& selected : utils.m_selectedDevices)
     if (ReportReadFailures(utils.m_printer, selected.first, false, others)) return true;
   return false;

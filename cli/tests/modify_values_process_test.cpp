@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -174,6 +175,16 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
 // the read's error and nothing written. So is a blink that relies on an
 // identify, the controller's or, on a controller that mixes modes, a
 // drive's, once the keyword's own checks are passed.
+// With the logical drives' read refused, the keywords that neither read
+// nor show the logical drives are written (the rebuild mode, the power
+// mode, the lockup, an encryption keyword); the ones that would tell the
+// refused read as a state (a controller parameter as "Controller not
+// configured", the port mode offering "hba", the spare activation mode,
+// "bootvolume=none" clearing nothing) are refused with the read's error.
+// With the controller's discovery identify refused, only the cache ratio
+// and the no-battery write cache, whose cache write is built from it, are
+// refused; a drive's identify refuses the drive keywords that change the
+// drive. A refused keyword leaves the saved state as it was.
 TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
   const json kKeyCacheRefused = {{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 1}};
   const json kLunReportRefused = {{"scsiOpcode", "0xC3"},
@@ -187,11 +198,18 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
   const json kLogicalDriveUnread = {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 0}};
   // Discovery's identify refused, the information read's answered.
   const json kDiscoveryIdentifyRefused = {{"opcode", "0x11"}, {"commandStatus", 4}, {"count", 1}};
+  // The identify of erase-lab's erased 1I:1:11, the seventh drive identified.
+  const json kErasedDriveIdentifyRefused = {{"opcode", "0x15"}, {"commandStatus", 4}, {"after", 6}, {"count", 1}};
+  const char kLogicalDrivesError[] =
+      "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or status (SENSE LOGICAL DRIVE "
+      "CONFIGURATION or STATUS) could not be read.";
+  const char kLogin[] = " user=crypto password=Crypto#Lab1";
+  const char kUnreadDrive[] = "Error: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.";
   const struct {
     const char* topology;
     int slot;
     json fault;
-    const char* line;
+    std::string line;
     int status;
     const char* error;  // the failed read told, when the keyword relies on it
   } cases[] = {
@@ -238,12 +256,48 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
        "Error: \"raid\"  See help for usage."},
       {"erase-lab.json", 0, kEraseProgressRefused, "ctrl slot=0 pd 1I:1:11 modify enableeraseddrive", 1,
        "Error: physicaldrive 1I:1:11: The erase progress (SENSE DRIVE ERASE PROGRESS) could not be read."},
+      {"controller-modes.json", 0, kLogicalDriveUnread, "ctrl slot=0 modify rebuildmode=manual", 0, nullptr},
+      {"controller-modes.json", 0, kLogicalDriveUnread, "ctrl slot=0 modify powermode=minpower forced", 0, nullptr},
+      {"controller-modes.json", 0, kLogicalDriveUnread, "ctrl slot=0 modify lockup", 0, nullptr},
+      {"encryption-lab.json", 1, kLogicalDriveUnread, std::string("ctrl slot=1 modify fwlock=on forced") + kLogin, 0,
+       nullptr},
+      {"controller-modes.json", 0, kLogicalDriveUnread, "ctrl slot=0 modify rebuildpriority=high", 1,
+       kLogicalDrivesError},
+      {"controller-modes.json", 0, kLogicalDriveUnread, "ctrl slot=0 modify portmode=?", 1, kLogicalDrivesError},
+      {"spare-mode-sep.json", 0, kLogicalDriveUnread, "ctrl slot=0 modify spareactivationmode=predictive forced", 1,
+       kLogicalDrivesError},
+      {"boot-rom.json", 0, kLogicalDriveUnread, "ctrl slot=0 modify bootvolume=none", 1, kLogicalDrivesError},
+      {"spare-mode-sep.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify spareactivationmode=predictive forced",
+       0, nullptr},
+      {"controller-modes.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify powermode=minpower forced", 0,
+       nullptr},
+      {"controller-modes.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify lockup", 0, nullptr},
+      {"controller-modes.json", 3, kDiscoveryIdentifyRefused, "ctrl slot=3 modify raidmode=on forced", 0, nullptr},
+      {"led-lab.json", 3, kDiscoveryIdentifyRefused, "ctrl slot=3 modify clearconfigdata forced", 0, nullptr},
+      {"encryption-lab.json", 1, kDiscoveryIdentifyRefused,
+       std::string("ctrl slot=1 modify fwlock=on forced") + kLogin, 0, nullptr},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify bootcontroller=enable", 1,
+       "Error: This command is only valid in the offline environment"},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify cacheratio=50/50", 1,
+       "Error: Corvex C400i in Slot 0 (Embedded): The controller identify data (IDENTIFY CONTROLLER) could not be "
+       "read."},
+      {"single-controller.json", 0, kDriveIdentifyRefused, "ctrl slot=0 pd all modify failpd forced", 1, kUnreadDrive},
+      {"single-controller.json", 0, kDriveIdentifyRefused, "ctrl slot=0 pd all modify erase forced", 1, kUnreadDrive},
+      {"erase-lab.json", 0, kErasedDriveIdentifyRefused, "ctrl slot=0 pd all modify stoperase", 1,
+       "Error: physicaldrive 1:10: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read."},
   };
   for (const auto& c : cases) {
     UseTopology(c.topology, [&c](json& topology) {
       for (json& controller : topology["controllers"])
         if (controller.value("slot", -1) == c.slot) controller["faults"] = json::array({c.fault});
     });
+    // The saved state but for the faults, whose counts are written back.
+    const auto state = [this] {
+      json saved = Saved();
+      for (json& controller : saved["controllers"]) controller.erase("faults");
+      return saved;
+    };
+    const json before = state();
     EXPECT_EQ(c.status, Run(c.line)) << c.line << "\n" << m_output;
     bool written = false;
     for (const qmvlk_test::SentCommand& sent : m_sent) written = written || sent.IsWrite();
@@ -253,7 +307,69 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
     } else {
       EXPECT_TRUE(ShowsUnwrapped(m_output, c.error)) << c.line << "\n" << m_output;
       EXPECT_FALSE(written) << c.line;
+      EXPECT_EQ(before, state()) << c.line;
     }
+  }
+}
+
+// The checks kept for a read a keyword relies on, on small fixtures where
+// the read's outcome shows: a drive's identify refused, the clear of its
+// configuration data would find none on it ("No RIS found") and the boot
+// volume would skip the test of a drive hidden from the OS; with the
+// logical drives' read refused, the controller's clear would find no drive
+// carrying configuration data. Each is refused with the read's error,
+// exit 1, the saved state as it was.
+TEST_F(ModifyValuesProcessTest, AKeywordThatReliesOnAFailedReadTellsIt) {
+  const auto keepOnly = [](json& controller, const char* location) {
+    json kept = json::array();
+    for (const json& drive : controller["physicalDrives"])
+      if (drive["location"] == location) kept.push_back(drive);
+    controller["physicalDrives"] = kept;
+    controller["arrays"] = json::array();
+  };
+  const json kIdentifyRefused = {{"opcode", "0x15"}, {"commandStatus", 4}, {"count", 1}};
+  const json kLogicalDriveUnread = {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 0}};
+  const struct {
+    const char* topology;
+    int slot;
+    std::function<void(json&)> edit;
+    json fault;
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"led-lab.json", 3, [&](json& c) { keepOnly(c, "1I:1:1"); }, kIdentifyRefused,
+       "ctrl slot=3 pd all modify clearconfigdata forced",
+       "Error: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read."},
+      {"controller-modes.json", 0, [&](json& c) { keepOnly(c, "2I:1:1"); }, kIdentifyRefused,
+       "ctrl slot=0 pd all modify bootvolume=primary",
+       "Error: physicaldrive 1:3: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read."},
+      {"led-lab.json", 3,
+       [](json& c) {
+         c["arrays"] = json::parse(
+             R"([{"id": "A", "dataDrives": ["1I:1:3"], "logicalDrives": [{"raidLevel": "0", "sizeBlocks": 2097152}]}])");
+       },
+       kLogicalDriveUnread, "ctrl slot=3 modify clearconfigdata forced",
+       "Error: Corvex C420i in Slot 3 (HBA Mode): A logical drive's configuration or status (SENSE LOGICAL DRIVE "
+       "CONFIGURATION or STATUS) could not be read."},
+  };
+  const auto state = [this] {
+    json saved = Saved();
+    for (json& controller : saved["controllers"]) controller.erase("faults");
+    return saved;
+  };
+  for (const auto& c : cases) {
+    UseTopology(c.topology, [&c](json& topology) {
+      for (json& controller : topology["controllers"])
+        if (controller.value("slot", -1) == c.slot) {
+          c.edit(controller);
+          controller["faults"] = json::array({c.fault});
+        }
+    });
+    const json before = state();
+    EXPECT_EQ(1, Run(c.line)) << c.line << "\n" << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, c.error)) << c.line << "\n" << m_output;
+    for (const qmvlk_test::SentCommand& sent : m_sent) EXPECT_FALSE(sent.IsWrite()) << c.line;
+    EXPECT_EQ(before, state()) << c.line;
   }
 }
 

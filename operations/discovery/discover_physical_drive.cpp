@@ -212,13 +212,11 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
     // No drive is published from this run: the drives an earlier run listed
     // stay (a failed discovery keeps its children) with the roles it gave
     // them. The failure is also marked on the controller, so that the
-    // command ends in an error, and the controller refuses configuration
-    // changes: a change planned on those roles could write over the drives
-    // of the logical drive that could not be read.
+    // command ends in an error and what relies on the drives' roles tells
+    // the failed read.
     KeepFirstFailure(result, walk.failure);
     Core::MarkReadFailure(*controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES,
                           kUnreadLogicalDrives);
-    controller->MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
     return result;
   }
   maps.data = PhysicalDriveMap(mapBytes);
