@@ -136,6 +136,59 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// One drive of ssd-caching-lab's slot 0 (1I:1:7, drive number 6) unread, its
+// identify refused, or failed: a change that a failed drive cannot take does
+// not take the unread one either, and nothing is saved. Unread, the drive is
+// listed as 1:6.
+struct OneUnreadDriveCase {
+  const char* name;
+  const char* command;  // %s: the drive's name
+  const char* unread;   // what the output tells of the unread drive
+};
+
+std::ostream& operator<<(std::ostream& out, const OneUnreadDriveCase& c) { return out << c.name; }
+
+class OneUnreadDriveProcessTest : public qmvlk_test::TopologyCopyTest,
+                                  public ::testing::WithParamInterface<OneUnreadDriveCase> {};
+
+TEST_P(OneUnreadDriveProcessTest, TheUnreadDriveIsRefusedAsTheFailedOneWithNothingSaved) {
+  const OneUnreadDriveCase& c = GetParam();
+  for (const bool unread : {true, false}) {
+    SCOPED_TRACE(unread ? "unread" : "failed");
+    UseTopology("ssd-caching-lab.json", [&](json& topology) {
+      topology["controllers"] = json::array({topology["controllers"][0]});
+      if (unread)
+        Controller(topology)["faults"] =
+            json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"function", 6}}});
+      else
+        Controller(topology)["physicalDrives"][6]["failed"] = true;
+    });
+    const json before = Saved();
+    std::string command(c.command);
+    command.replace(command.find("%s"), 2, unread ? "1:6" : "1I:1:7");
+    EXPECT_EQ(Run(command), 1) << m_output;
+    if (unread) {
+      EXPECT_NE(m_output.find(c.unread), std::string::npos) << m_output;
+    }
+    EXPECT_EQ(Saved(), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OneUnreadDriveProcessTest,
+    ::testing::Values(
+        OneUnreadDriveCase{"Spare", "ctrl slot=0 array A add spares=%s",
+                           "Error: Drive 1:6 can not be added to the array as a spare."},
+        OneUnreadDriveCase{"NewArray", "ctrl slot=0 create type=ld drives=%s raid=0 forced",
+                           "Error: Cannot create array. Cannot add physical drive 1:6"},
+        OneUnreadDriveCase{"ArrayMove", "ctrl slot=0 array B modify drives=%s forced",
+                           "Error: Cannot create array. Cannot add physical drive 1:6"}),
+    [](const ::testing::TestParamInfo<OneUnreadDriveCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
 // A read or discovery that fails on a later command of the run leaves the
 // devices it did not find again out of the tree; the command that names
 // them says what failed, ends 1 and changes nothing.
