@@ -185,6 +185,57 @@ INSTANTIATE_TEST_SUITE_P(
                            "Error: Cannot create array. Cannot add physical drive 1:6"}),
     [](const ::testing::TestParamInfo<OneUnreadDriveCase>& info) { return std::string(info.param.name); });
 
+// One drive's identify refused (drive number 4, 1I:1:5, unassigned), the
+// others answered: the unread drive is listed by bus and target with no
+// status, the drives read are listed as read, the failed read is told once
+// and the run ends 1. A spare named as the listing names the unread drive
+// is refused with nothing written.
+class OneDriveIdentifyRefusedProcessTest : public qmvlk_test::TopologyCopyTest {};
+
+TEST_F(OneDriveIdentifyRefusedProcessTest, TheOtherDrivesAreListedAndNoChangeTakesTheUnreadOne) {
+  const char* const kUnread =
+      "Error: physicaldrive 1:4: The identify data (IDENTIFY PHYSICAL DRIVE) could not\n"
+      "       be read.";
+  const struct {
+    const char* command;
+    std::vector<const char*> shown;
+    bool toldUnread;  // the failed read is told
+  } cases[] = {
+      {"ctrl slot=0 pd all show status",
+       {"   physicaldrive 2:4 (port 2:id 4, ??? GB): \n",
+        "   physicaldrive 1I:1:4 (port 1I:box 1:bay 4, 1200.2 GB): OK\n",
+        "   physicaldrive 1I:1:6 (port 1I:box 1:bay 6, 800 GB): OK\n"},
+       true},
+      {"ctrl slot=0 pd all show",
+       {"      physicaldrive 1:4   (port 1:id 4 , ??? GB)\n",
+        "      physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 1200.2 GB, OK)\n",
+        "      physicaldrive 1I:1:6 (port 1I:box 1:bay 6, Solid State SAS, 800 GB, OK)\n"},
+       true},
+      {"ctrl slot=0 array A add spares=1:4",
+       {"Error: Drive 1:4 can not be added to the array as a spare. This drive is not an\n"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("ssd-caching-lab.json", [](json& topology) {
+      topology["controllers"] = json::array({topology["controllers"][0]});
+      Controller(topology)["faults"] =
+          json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 4}}});
+    });
+    const json before = Saved();
+    EXPECT_EQ(Run(c.command), 1) << m_output;
+    for (const char* text : c.shown) EXPECT_NE(m_output.find(text), std::string::npos) << text << m_output;
+    const std::size_t at = m_output.find(kUnread);
+    EXPECT_EQ(at != std::string::npos, c.toldUnread) << m_output;
+    if (at != std::string::npos) {
+      EXPECT_EQ(m_output.find(kUnread, at + 1), std::string::npos) << m_output;
+    }
+    EXPECT_EQ(m_output.find("1I:1:5"), std::string::npos) << m_output;
+    for (const qmvlk_test::SentCommand& s : m_sent) EXPECT_FALSE(s.IsWrite()) << s.Opcode();
+    EXPECT_EQ(Saved(), before);
+  }
+}
+
 }  // namespace
 
 namespace {
