@@ -223,7 +223,10 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   const DeviceList drives = ParseDriveList(controller, error, m_drives, "", unassigned, wildcard);
   const bool canBuild = controller && controller->HasOperation(kCreateArray);
   if (!error.empty()) {
-    Fail(error);
+    if (ToldUnreadDriveList(m_printer, controller))
+      m_failed = true;
+    else
+      Fail(error);
     return;
   }
   if (!canBuild) {
@@ -315,7 +318,10 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   std::string again;
   (void)ParseDriveList(controller, again, m_drives, "", unassigned, wildcard);
   if (!again.empty()) {
-    Fail(again);
+    if (ToldUnreadDriveList(m_printer, controller))
+      m_failed = true;
+    else
+      Fail(again);
     return;
   }
   // Choosing none, the command would end in exit 0 with no caching logical
