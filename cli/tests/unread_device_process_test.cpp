@@ -119,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "physicaldrive 1:0: The identify data", "physicaldrive 1:0: ", "does not have"},
         UnreadCase{"IdentifyOfDrivesNamedBeforeAChange", "0x15", 0, "ctrl slot=0 pd 1:0,1:1 modify led=on",
                    "physicaldrive 1:1: The identify data", "physicaldrive 1:0: ", "does not have"},
+        // A range names each drive it covers as the list does.
+        UnreadCase{"IdentifyOfARangeOfDrives", "0x15", 0, "ctrl slot=0 pd 1:0-1:1 show",
+                   "physicaldrive 1:1: The identify data", "physicaldrive 1:0: ", "does not have"},
         UnreadCase{"IdentifyOfEveryDriveBeforeASpare", "0x15", 0, "ctrl slot=0 array A add spares=1:4",
                    "Reason: Assignable spares not available", "This operation is not supported"},
         UnreadCase{"IdentifyOfEveryDriveBeforeACreation", "0x15", 0,
