@@ -475,7 +475,6 @@ void StorageCLI::Heal() {
     // array with one failed drive, "drives=1I:1:10,1I:1:99" passes the
     // count check with 1I:1:10 alone and heals with it. It is refused
     // whole.
-    if (!error.empty() && ToldUnreadDriveList(m_printer, first->GetParent())) return;
     if (!error.empty()) {
       // A heal says heal: the list's words name the array it was to create.
       const std::string created(kNoSuchDriveError);

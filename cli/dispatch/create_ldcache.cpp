@@ -223,10 +223,7 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   const DeviceList drives = ParseDriveList(controller, error, m_drives, "", unassigned, wildcard);
   const bool canBuild = controller && controller->HasOperation(kCreateArray);
   if (!error.empty()) {
-    if (ToldUnreadDriveList(m_printer, controller))
-      m_failed = true;
-    else
-      Fail(error);
+    Fail(error);
     return;
   }
   if (!canBuild) {
@@ -318,10 +315,7 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   std::string again;
   (void)ParseDriveList(controller, again, m_drives, "", unassigned, wildcard);
   if (!again.empty()) {
-    if (ToldUnreadDriveList(m_printer, controller))
-      m_failed = true;
-    else
-      Fail(again);
+    Fail(again);
     return;
   }
   // Choosing none, the command would end in exit 0 with no caching logical
