@@ -119,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "physicaldrive 1:0: The identify data", "physicaldrive 1:0: ", "does not have"},
         UnreadCase{"IdentifyOfDrivesNamedBeforeAChange", "0x15", 0, "ctrl slot=0 pd 1:0,1:1 modify led=on",
                    "physicaldrive 1:1: The identify data", "physicaldrive 1:0: ", "does not have"},
+        // A range names each drive it covers as the list does.
+        UnreadCase{"IdentifyOfARangeOfDrives", "0x15", 0, "ctrl slot=0 pd 1:0-1:1 show",
+                   "physicaldrive 1:1: The identify data", "physicaldrive 1:0: ", "does not have"},
         UnreadCase{"IdentifyOfEveryDriveBeforeASpare", "0x15", 0, "ctrl slot=0 array A add spares=1:4",
                    "Reason: Assignable spares not available", "This operation is not supported"},
         UnreadCase{"IdentifyOfEveryDriveBeforeACreation", "0x15", 0,
@@ -305,6 +308,57 @@ TEST_F(RediscoveryFailureProcessTest, AnArrayTargetTellsTheFailedReadNotThatTher
     ASSERT_NE(at, std::string::npos) << m_output;
     EXPECT_EQ(m_output.find(kUnread, at + 1), std::string::npos) << m_output;
     EXPECT_EQ(Saved()["controllers"][1]["arrays"], arraysBefore);
+  }
+}
+
+// A "drives=" list on a controller whose logical drives' read failed: the
+// controller lists no drive, so the drives named are unread, not missing.
+// The command tells the failed read alone, once, never that a drive
+// cannot be added; exit 1, nothing sent that changes the controller.
+TEST_F(RediscoveryFailureProcessTest, ADriveListTellsTheFailedReadNotThatADriveCannotBeAdded) {
+  const struct {
+    const char* topology;
+    json fault;
+    const char* command;
+    const char* unread;
+  } cases[] = {
+      // The second command's fresh read refused.
+      {"single-controller.json",
+       {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}},
+       "ctrl slot=0 show ; ctrl slot=0 create type=ld drives=1I:1:3 raid=0",
+       "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or\n"
+       "       status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+      {"single-controller.json",
+       {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}},
+       "ctrl slot=0 show config ; ctrl slot=0 create type=ld drives=1I:1:3,1I:1:4 raid=1",
+       "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or\n"
+       "       status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+      // The second logical drive's read refused: the arrays are listed,
+      // their drives are not.
+      {"two-arrays.json",
+       {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 1}},
+       "ctrl slot=2 array A modify drives=1I:1:3,1I:1:4",
+       "Error: Corvex C400i in Slot 2: A logical drive's configuration or status (SENSE\n"
+       "       LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+      {"two-arrays.json",
+       {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 1}},
+       "ctrl slot=2 ld 1 modify drives=1I:1:3,1I:1:4",
+       "Error: Corvex C400i in Slot 2: A logical drive's configuration or status (SENSE\n"
+       "       LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology(c.topology, [&](json& topology) { Controller(topology)["faults"] = json::array({c.fault}); });
+    const json before = Saved();
+    EXPECT_EQ(Run(c.command), 1) << m_output;
+    EXPECT_EQ(m_output.find("Cannot add physical drive"), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("Invalid parameters."), std::string::npos) << m_output;
+    // The first command of a run whose read passed told nothing: the one
+    // error is the refused command's.
+    const std::size_t at = m_output.find(c.unread);
+    ASSERT_NE(at, std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find(c.unread, at + 1), std::string::npos) << m_output;
+    EXPECT_EQ(Saved(), before);
   }
 }
 
