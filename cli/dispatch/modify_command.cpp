@@ -26,6 +26,7 @@
 #include "cli/dispatch/modify_erase.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/targets/read_failure_report.h"
+#include "cli/session/executor_state.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -353,8 +354,10 @@ void StorageCLI::Modify() {
   if (controllerIdentifyNotRelied)
     onController.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY);
   // The capability-mask switch sets a flag of this process and reads
-  // nothing of the controller.
-  if (keyword->handler != Handler::kCapabilityMask)
+  // nothing of the controller; nor does a keyword of the offline
+  // environment run elsewhere, which is refused as that before anything.
+  const bool offlineOnly = keyword->handler == Handler::kBootController || keyword->handler == Handler::kReadCache;
+  if (keyword->handler != Handler::kCapabilityMask && (!offlineOnly || VLKSCL_PRIVATE::_gIsOfflineCLI))
     for (const auto& selected : utils.m_selectedDevices)
       if (ReportReadFailures(m_printer, selected.first, false,
                              selected.first && selected.first->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, kController)

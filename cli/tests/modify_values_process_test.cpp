@@ -198,6 +198,8 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
   const json kLogicalDriveUnread = {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 0}};
   // Discovery's identify refused, the information read's answered.
   const json kDiscoveryIdentifyRefused = {{"opcode", "0x11"}, {"commandStatus", 4}, {"count", 1}};
+  // The information read's identify refused, discovery's answered.
+  const json kInformationIdentifyRefused = {{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 1}, {"count", 1}};
   // The identify of erase-lab's erased 1I:1:11, the seventh drive identified.
   const json kErasedDriveIdentifyRefused = {{"opcode", "0x15"}, {"commandStatus", 4}, {"after", 6}, {"count", 1}};
   const char kLogicalDrivesError[] =
@@ -277,6 +279,14 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
       {"encryption-lab.json", 1, kDiscoveryIdentifyRefused,
        std::string("ctrl slot=1 modify fwlock=on forced") + kLogin, 0, nullptr},
       {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify bootcontroller=enable", 1,
+       "Error: This command is only valid in the offline environment"},
+      // A keyword of the offline environment is refused as that before
+      // any read is told.
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify readcache=enable", 1,
+       "Error: This command is only valid in the offline environment"},
+      {"controller-modes.json", 0, kLogicalDriveUnread, "ctrl slot=0 modify readcache=enable", 1,
+       "Error: This command is only valid in the offline environment"},
+      {"single-controller.json", 0, kInformationIdentifyRefused, "ctrl slot=0 modify bootcontroller=enable", 1,
        "Error: This command is only valid in the offline environment"},
       {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify cacheratio=50/50", 1,
        "Error: Corvex C400i in Slot 0 (Embedded): The controller identify data (IDENTIFY CONTROLLER) could not be "
