@@ -249,9 +249,10 @@ namespace {
 
 // The physical LUN report refused once at the start-up: the drives the
 // controller knows are still listed, but their reads went to the
-// controller's own address, so the detailed show names the failed report
-// and ends non-zero. A rescan whose report is answered clears it: the show after it
-// names nothing, and the run ends with that last command's 0.
+// controller's own address, so the show, one line to a drive or in full,
+// names the failed report and ends non-zero. A rescan whose report is
+// answered clears it: the show after it names nothing, and the run ends
+// with that last command's 0.
 struct RefusedReportCase {
   const char* name;
   nlohmann::json refusal;  // the fault's kind of refusal
@@ -293,6 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
                           true},
         RefusedReportCase{"AllDrivesCommandStatus", kCommandStatus, "ctrl slot=0 pd all show detail",
                           "physicaldrive 1I:1:3\n", true},
+        RefusedReportCase{"AllDrivesOneToALine", kIllegalRequest, "ctrl slot=0 pd all show",
+                          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)", true},
         RefusedReportCase{"OneDrive", kIllegalRequest, "ctrl slot=0 pd 1I:1:3 show", "physicaldrive 1I:1:3\n", true},
         RefusedReportCase{"ARescanReadsTheReport", kIllegalRequest,
                           "ctrl slot=0 pd all show detail ; rescan ; ctrl slot=0 pd all show detail",
