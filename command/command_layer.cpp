@@ -30,12 +30,12 @@ bool IsAtaStatusQuery(const Cmd::ATARequest& request) {
 }
 
 // Runs a request that may change what the controller would answer. The
-// forwarded protocols (ATA, NVMe, SMP, logical I/O, CSMI) empty the state
-// too, where a plain forward would leave it: in "pd 1I:1:1 modify erase;
+// forwarded protocols (ATA, NVMe, SMP, logical I/O) empty the state too,
+// where a plain forward would leave it: in "pd 1I:1:1 modify erase;
 // pd 1I:1:1 show" the drive's state would be shown as it was before the
-// erase; an SMP phy disable or a CSMI phy control would leave the cached
-// device list naming the drive it took away; a block written to a volume
-// would leave a cached READ of that block answering with the old bytes.
+// erase; an SMP phy disable would leave the cached device list naming the
+// drive it took away; a block written to a volume would leave a cached
+// READ of that block answering with the old bytes.
 template <typename Send>
 bool SendChanging(const std::string& address, Send send) {
   ReadCache::InvalidateController(address);
@@ -106,8 +106,10 @@ bool SendLogicalIORequest(const std::string& address, Cmd::LogicalIORequest* req
   return SendChanging(address, [&] { return Core::SysMod::SendLogicalIORequest(address, request); });
 }
 
+// Forwarded as it is: the only CSMI request is the pause or resume of a
+// device's background activity, which changes nothing a kept answer holds.
 bool SendCSMIRequest(const std::string& address, unsigned char* request) {
-  return SendChanging(address, [&] { return Core::SysMod::SendCSMIRequest(address, request); });
+  return Core::SysMod::SendCSMIRequest(address, request);
 }
 
 // A rescan asks the host to look again at what the controller exposes; it

@@ -31,7 +31,8 @@ bool SendSCSIRequest(const std::string& address, Interface::SysMod::Command::SCS
 // Never cached, but for an ATA read inside a read-only run (read_cache.h).
 // Reads (data in, the ATA sanitize status, NVMe commands that transfer
 // from the drive, SMP report functions) leave the cache alone; everything
-// else empties the controller's state. A host rescan is forwarded alone.
+// else empties the controller's state. A CSMI request (a background
+// activity pause or resume) and a host rescan are forwarded alone.
 bool SendATARequest(const std::string& address, Interface::SysMod::Command::ATARequest* request);
 bool SendNVMERequest(const std::string& address, Interface::SysMod::Command::NVMERequest* request);
 bool SendSMPRequest(const std::string& address, Interface::SysMod::Command::SMPRequest* request);

@@ -114,9 +114,10 @@ bool IsSoundRecord(const std::uint8_t* record, std::uint32_t length) {
 }  // namespace
 
 bool ImageHasContent(const std::uint8_t* image, std::uint32_t size) {
-  // Checked before the first chunk: an image of only NULs and blanks (an
-  // unwritten or truncated file) would be answered GOOD by the device and
-  // the flash told as done with no firmware in it.
+  // Checked before the first chunk: an image of only NULs and blanks, an
+  // unwritten or truncated file (a file of 4,096 zero bytes, say), would
+  // be flashed onto the device, its firmware lost, and the flash told
+  // "Done.".
   if (image == nullptr) return false;
   for (std::uint32_t i = 0; i < size; ++i)
     if (!IsBlank(image[i])) return true;
@@ -222,6 +223,9 @@ bool FlashPhysicalDriveFirmware::Issue(SCSIDevice& device) {
     case 6:
     case 7:
     case 14:
+      // Nothing is sent of an image of only zero bytes and blanks (4,096
+      // zero bytes): flashed, it would take the device's firmware and be
+      // told "Done.".
       if (!OffsetsFit(m_imageSize) || !ImageHasContent(m_image, m_imageSize)) return false;
       return ChunkLoop(m_image, m_imageSize, m_chunkSize,
                        [&](const std::uint8_t* chunk, std::uint32_t length, std::uint32_t offset) {
@@ -289,6 +293,9 @@ bool FlashSESFirmware::Issue(SCSIDevice& device) {
       // An image of length 0 has no chunk: nothing is sent, and the
       // statuses stay clear.
       if (m_imageSize == 0) return true;
+      // Nothing is sent of an image of only zero bytes and blanks (4,096
+      // zero bytes): flashed, it would take the device's firmware and be
+      // told "Done.".
       if (!OffsetsFit(m_imageSize) || !ImageHasContent(m_image, m_imageSize)) return false;
       // Each chunk with its retries under the mutex; the pause after it
       // outside, and none after the tail (always shorter than a chunk).
@@ -379,6 +386,9 @@ bool FlashATAPhysicalDriveFirmware::Issue(SCSIDevice& device) {
       return SendChunk(device);
     case 3:
     case 14:
+      // Nothing is sent of an image of only zero bytes and blanks (4,096
+      // zero bytes): flashed, it would take the device's firmware and be
+      // told "Done.".
       if (!FitsAtaBlocks(m_imageSize, m_chunkSize) || !ImageHasContent(m_image, m_imageSize)) return false;
       return ChunkLoop(m_image, m_imageSize, m_chunkSize,
                        [&](const std::uint8_t* chunk, std::uint32_t length, std::uint32_t offset) {

@@ -45,8 +45,10 @@ struct Fault {
   unsigned long ioctlRequest = 0;
   int opcode = -1;
   // A controller command fault's question, each any when -1: the upper 16
-  // bits of the CDB's command value (block field), and the CDB's drive
-  // number (byte 1 low, byte 9 high).
+  // bits of the CDB's command value (block field), and the drive number
+  // the command's CDB gives as the controller reads it for its answer
+  // (byte 1 low, byte 9 high; for a command to one physical drive, such as
+  // IDENTIFY PHYSICAL DRIVE, byte 2 low, byte 9 high).
   int function = -1;
   int drive = -1;
   int errnoValue = 0;

@@ -92,12 +92,12 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
   static const CommandRow kCommands[] = {
       {kOpcodeIdentifyController, false, &SimulatedController::IdentifyController},
       {kOpcodeSenseLogicalDriveStatus, false, &SimulatedController::SenseLogicalDriveStatus},
-      {kOpcodeIdentifyPhysicalDrive, false, &SimulatedController::IdentifyPhysicalDrive},
-      {kOpcodePassThroughSpecialInquiry, false, &SimulatedController::PassThroughSpecialInquiry},
-      {kOpcodeSenseMnpStatistics, false, &SimulatedController::SenseMnpStatistics},
-      {kOpcodeSenseMnpStatistics, true, &SimulatedController::SenseMnpStatistics},
-      {kOpcodeSetMnpStatistics, true, &SimulatedController::SenseMnpStatistics},
-      {kOpcodeSenseDriveErrorLog, false, &SimulatedController::SenseDriveErrorLog},
+      {kOpcodeIdentifyPhysicalDrive, false, &SimulatedController::IdentifyPhysicalDrive, true},
+      {kOpcodePassThroughSpecialInquiry, false, &SimulatedController::PassThroughSpecialInquiry, true},
+      {kOpcodeSenseMnpStatistics, false, &SimulatedController::SenseMnpStatistics, true},
+      {kOpcodeSenseMnpStatistics, true, &SimulatedController::SenseMnpStatistics, true},
+      {kOpcodeSetMnpStatistics, true, &SimulatedController::SenseMnpStatistics, true},
+      {kOpcodeSenseDriveErrorLog, false, &SimulatedController::SenseDriveErrorLog, true},
       {kOpcodeSenseLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSetLogicalDriveConfig, true, &SimulatedController::WriteLogicalDriveConfig},
       {kOpcodeChangeLogicalDriveConfig, true, &SimulatedController::WriteLogicalDriveConfig},
@@ -155,9 +155,9 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeNvramPassThrough, true, &SimulatedController::FlashFirmware},
       {kOpcodeToggleActiveRom, true, &SimulatedController::FlashFirmware},
       {kOpcodeComponentFlash, true, &SimulatedController::FlashFirmware},
-      {kOpcodeWriteDeferredUpdate, true, &SimulatedController::DeferredUpdate},
-      {kOpcodeSetDeferredUpdateStatus, true, &SimulatedController::DeferredUpdate},
-      {kOpcodeSenseDeferredUpdateStatus, false, &SimulatedController::DeferredUpdate},
+      {kOpcodeWriteDeferredUpdate, true, &SimulatedController::DeferredUpdate, true},
+      {kOpcodeSetDeferredUpdateStatus, true, &SimulatedController::DeferredUpdate, true},
+      {kOpcodeSenseDeferredUpdateStatus, false, &SimulatedController::DeferredUpdate, true},
   };
   for (const CommandRow& row : kCommands)
     if (row.opcode == opcode && row.write == write) return &row;
@@ -278,9 +278,13 @@ void SimulatedController::ExecuteCommand(ScsiExchange& exchange) {
       exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);
     return;
   }
-  if (ApplyFault(Fault::Trigger::kCommand, command.opcode, command.commandValue, command.driveNumber, exchange)) return;
-
   const CommandRow* row = FindCommand(command.opcode, command.write);
+  // A fault's drive number is the one the command's own handler answers
+  // for: CDB byte 2 with byte 9 for the commands to one physical drive,
+  // bytes 1 and 9 for every other command.
+  const std::uint16_t faultDrive = row != nullptr && row->physicalDrive ? command.PhysicalDrive() : command.driveNumber;
+  if (ApplyFault(Fault::Trigger::kCommand, command.opcode, command.commandValue, faultDrive, exchange)) return;
+
   // A command the controller does not know, or one sent in the direction
   // it is not defined for, or with its data going the wrong way.
   const bool wrongTransfer = exchange.dataLength > 0 && (command.write ? !exchange.DataOut() : !exchange.DataIn());

@@ -167,6 +167,8 @@ class SimulatedController {
     std::uint8_t opcode;
     bool write;  // the direction the command is defined for
     Handler handler;
+    // The handler names its drive as Command::PhysicalDrive() does.
+    bool physicalDrive = false;
   };
   static const CommandRow* FindCommand(std::uint8_t opcode, bool write);
 

@@ -349,7 +349,7 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
     bool unassigned = false;
     bool wildcard = false;
     const DeviceList found = ParseDriveList(target, error, drives, "", unassigned, wildcard);
-    if (RefusedPartOfDriveList(printer, error, !found.empty())) failed = true;
+    if (RefusedPartOfDriveList(printer, target, error, !found.empty())) failed = true;
     std::string notOffered;
     for (auto it = found.begin(); !failed && it != found.end(); ++it) {
       const Handle& drive = *it;
@@ -368,7 +368,7 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
         exposed = true;
       if (driveType.empty() || drive->HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, driveType)) ids.push_back(id);
     }
-    if (!failed && RefusedPartOfDriveList(printer, notOffered, !ids.empty())) failed = true;
+    if (!failed && RefusedPartOfDriveList(printer, target, notOffered, !ids.empty())) failed = true;
   }
   if (!failed && exposed &&
       !ConfirmUnlessForced(failed, forced,

@@ -17,7 +17,7 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
-#include "cli/show/read_failure_report.h"
+#include "cli/targets/read_failure_report.h"
 #include "cli/facade/value_helpers.h"
 #include "cli/session/operation_arguments.h"
 #include "cli/strings/string_mapper.h"

@@ -7,7 +7,7 @@
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
-#include "cli/show/read_failure_report.h"
+#include "cli/targets/read_failure_report.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "common/string_utils.h"

@@ -25,7 +25,7 @@
 #include "cli/dispatch/modify_blink.h"
 #include "cli/dispatch/modify_erase.h"
 #include "cli/dispatch/storage_cli.h"
-#include "cli/show/read_failure_report.h"
+#include "cli/targets/read_failure_report.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"

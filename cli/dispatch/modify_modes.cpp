@@ -10,7 +10,7 @@
 #include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
-#include "cli/show/read_failure_report.h"
+#include "cli/targets/read_failure_report.h"
 #include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"

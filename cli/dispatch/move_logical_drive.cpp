@@ -183,7 +183,8 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
     // entry stay selected, and the drive count and the offered drives
     // decide what follows.
     if (selected.empty()) {
-      CError::PrintError(m_printer, "Invalid parameters.", "", 1);
+      if (error.empty() || !ToldUnreadDriveList(m_printer, controller))
+        CError::PrintError(m_printer, "Invalid parameters.", "", 1);
       return;
     }
   }

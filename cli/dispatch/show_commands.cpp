@@ -15,7 +15,7 @@
 #include "cli/targets/perform_op.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
-#include "cli/show/read_failure_report.h"
+#include "cli/targets/read_failure_report.h"
 #include "cli/show/show_op.h"
 #include "cli/show/show_text.h"
 #include "cli/show/status_op.h"

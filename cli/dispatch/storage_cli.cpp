@@ -15,7 +15,7 @@
 #include "sal/application_info.h"
 #include "cli/help/help_command.h"
 #include "cli/session/executor_state.h"
-#include "cli/show/read_failure_report.h"
+#include "cli/targets/read_failure_report.h"
 #include "cli/show/show_op.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/keyword_tables.h"

@@ -170,7 +170,7 @@ void CShowOp::PrintSSDWearInfo(const Common::shared_ptr<Core::Device>& drive) {
 void CShowOp::PrintSSDInfoSummary() {
   const struct {
     const char* label;
-    std::uint32_t count;
+    std::int32_t count;
     bool shown;
   } lines[] = {
       {"Total Solid State Drives with Wearout Status: ", m_numSSDWearout_summary, true},

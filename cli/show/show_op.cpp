@@ -8,12 +8,12 @@
 #include "cli/strings/string_mapper.h"
 #include "common/compound_list.h"
 
-std::uint32_t CShowOp::m_numSSDWearout_summary = 0;
-std::uint32_t CShowOp::m_numSSDs_summary = 0;
-std::uint32_t CShowOp::m_totalNonCXSSDs_summary = 0;
-std::uint32_t CShowOp::m_totalSSDNVMe_summary = 0;
-std::uint32_t CShowOp::m_totalSSDSATA_summary = 0;
-std::uint32_t CShowOp::m_totalSSDSAS_summary = 0;
+std::int32_t CShowOp::m_numSSDWearout_summary = 0;
+std::int32_t CShowOp::m_numSSDs_summary = 0;
+std::int32_t CShowOp::m_totalNonCXSSDs_summary = 0;
+std::int32_t CShowOp::m_totalSSDNVMe_summary = 0;
+std::int32_t CShowOp::m_totalSSDSATA_summary = 0;
+std::int32_t CShowOp::m_totalSSDSAS_summary = 0;
 
 CShowOp::CShowOp(bool detail, CLIPrinter& printer, bool config, bool logicalDriveGroupOpen,
                  bool physicalDriveGroupOpen, bool arraySeparatorDone, bool physicalView, bool ssdInfo,

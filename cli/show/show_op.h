@@ -171,12 +171,12 @@ class CShowOp : public CPerformOp {
   // The counters of "ssdinfo summary", shared by every show operation:
   // SSDs with a wear-out status, SSDs behind family controllers, SSDs
   // outside the family, and SSDs by interface. Cleared by the summary.
-  static std::uint32_t m_numSSDWearout_summary;
-  static std::uint32_t m_numSSDs_summary;
-  static std::uint32_t m_totalNonCXSSDs_summary;
-  static std::uint32_t m_totalSSDNVMe_summary;
-  static std::uint32_t m_totalSSDSATA_summary;
-  static std::uint32_t m_totalSSDSAS_summary;
+  static std::int32_t m_numSSDWearout_summary;
+  static std::int32_t m_numSSDs_summary;
+  static std::int32_t m_totalNonCXSSDs_summary;
+  static std::int32_t m_totalSSDNVMe_summary;
+  static std::int32_t m_totalSSDSATA_summary;
+  static std::int32_t m_totalSSDSAS_summary;
 
  private:
   // The line of PrintAttributeLine for a display text already made;

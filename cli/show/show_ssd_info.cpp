@@ -99,12 +99,12 @@ void CShowOp::ShowSSDInfo(Common::shared_ptr<Core::Device> device, const std::st
   }
 
   if (m_bSSDSummary) {
-    m_numSSDs_summary += counts.family;
-    m_totalNonCXSSDs_summary += counts.nonFamily;
-    m_totalSSDSAS_summary += counts.sas;
-    m_totalSSDSATA_summary += counts.sata;
-    m_totalSSDNVMe_summary += counts.nvme;
-    m_numSSDWearout_summary += counts.wearout;
+    m_numSSDs_summary += static_cast<std::int32_t>(counts.family);
+    m_totalNonCXSSDs_summary += static_cast<std::int32_t>(counts.nonFamily);
+    m_totalSSDSAS_summary += static_cast<std::int32_t>(counts.sas);
+    m_totalSSDSATA_summary += static_cast<std::int32_t>(counts.sata);
+    m_totalSSDNVMe_summary += static_cast<std::int32_t>(counts.nvme);
+    m_numSSDWearout_summary += static_cast<std::int32_t>(counts.wearout);
     return;
   }
 

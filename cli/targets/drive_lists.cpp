@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "cli/targets/read_failure_report.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/text_helpers.h"
 #include "common/set.h"
@@ -134,9 +135,15 @@ DeviceList ParseDriveList(const DeviceHandle& controller, std::string& error, co
   return result;
 }
 
-bool RefusedPartOfDriveList(CLIPrinter& printer, const std::string& error, bool found) {
+bool ToldUnreadDriveList(CLIPrinter& printer, const DeviceHandle& controller) {
+  if (!controller || !EndsInFailedRead({controller})) return false;
+  ReportReadFailures(printer, controller, false);
+  return true;
+}
+
+bool RefusedPartOfDriveList(CLIPrinter& printer, const DeviceHandle& controller, const std::string& error, bool found) {
   if (error.empty() || !found) return false;
-  CError::PrintError(printer, error, "", 1);
+  if (!ToldUnreadDriveList(printer, controller)) CError::PrintError(printer, error, "", 1);
   return true;
 }
 

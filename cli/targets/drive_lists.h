@@ -44,14 +44,25 @@ extern const char* const kDuplicateDriveError;
 DeviceList ParseDriveList(const DeviceHandle& controller, std::string& error, const std::string& drives,
                           const std::string& driveType, bool& unassigned, bool& wildcard);
 
+// A drive list refused on a controller whose fresh read failed (its own
+// read, or its logical drives' read, after which it lists no drive at
+// all): the drive the refusal names is unread, not missing. The
+// controller's failed read is told instead, with error code 1, and the
+// result is true; nothing is to be sent. "ctrl slot=0 show ; ctrl slot=0
+// create type=ld drives=1I:1:3 raid=0" on single-controller.json with the
+// second command's logical drive read refused said only "Cannot add
+// physical drive 1I:1:3". False, and nothing printed, where the read
+// succeeded: the caller tells its own refusal.
+bool ToldUnreadDriveList(CLIPrinter& printer, const DeviceHandle& controller);
+
 // A command that would act on some of the drives its "drives=" value
 // named while leaving out one it named is refused whole: when drives were
 // found and error (an entry that names no drive, a drive named twice, a
 // drive the operation does not offer) is not empty, error is printed with
-// error code 1 and the result is true; nothing is to be sent. Run on the
-// drives found alone, the command would end 0 as if it had done what it
-// was told.
-bool RefusedPartOfDriveList(CLIPrinter& printer, const std::string& error, bool found);
+// error code 1 (or controller's failed read told, ToldUnreadDriveList)
+// and the result is true; nothing is to be sent. Run on the drives found
+// alone, the command would end 0 as if it had done what it was told.
+bool RefusedPartOfDriveList(CLIPrinter& printer, const DeviceHandle& controller, const std::string& error, bool found);
 
 // Checks a drive type word against the interfaces of controller's drives
 // (its unassigned ones with unassignedOnly): "?" lists them under

@@ -209,11 +209,13 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
     const std::string expanded = ParsePhysicalDriveList(id, m_printer, true);
     DeviceList found;
     std::string error;
+    Common::shared_ptr<Core::Device> refusing;
     for (const auto& root : roots) {
       if (expanded.empty() || !error.empty()) break;
       bool unassigned = false;
       bool wildcard = false;
-      Append(found, ParseDriveList(ControllerOf(root), error, expanded, "", unassigned, wildcard));
+      refusing = ControllerOf(root);
+      Append(found, ParseDriveList(refusing, error, expanded, "", unassigned, wildcard));
     }
     // A drive whose identify failed, named as a listing shows it, is there:
     // "does not have any physical drives identified by '1:0'" for "pd 1:0
@@ -239,7 +241,7 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
     // command: with only the drives found before it, "pd 1I:1:1,1I:1:99
     // modify ..." would run on 1I:1:1 and end in exit 0, 1I:1:99 dropped
     // unsaid.
-    if (RefusedPartOfDriveList(m_printer, error, !found.empty())) {
+    if (RefusedPartOfDriveList(m_printer, refusing, error, !found.empty())) {
       m_selection.clear();
       return false;
     }

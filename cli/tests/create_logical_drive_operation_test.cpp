@@ -1327,29 +1327,31 @@ TEST_F(UndoDeletionTest, ADriveMadeAgainBehindOthersGetsItsBootSignatureBack) {
   EXPECT_EQ("55AA", made.substr(1020));
 }
 
-TEST_F(UndoDeletionTest, TheArraysLastDriveComesBackOnItsExtentWithItsBootSignature) {
+// Array A's only drive, 0, is deleted and the array goes with it; the
+// application reads the controller again after the operation, and the
+// controller numbers its arrays again, so that array A's id now names the
+// array that was B. The undo finds no array on A's drives: it answers
+// false and sends nothing, and B keeps its own three drives.
+TEST_F(UndoDeletionTest, TheUndoOfAnArraysOnlyDriveDoesNotMakeItOnTheArrayThatTookItsNumber) {
   const Handle controller = Slot1();
   ASSERT_TRUE(controller);
   const Handle boot = LogicalDriveNumbered(controller, "0");
   ASSERT_TRUE(boot);
-  const std::string offset = boot->GetValueFor(LD::ATTR_NAME_DATA_OFFSET);
   ASSERT_TRUE(boot->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
-  const json afterDeletion = json::parse(qmvlk_test::ReadFile(TopologyPath()));
-  for (const json& gone : afterDeletion["controllers"][0]["arrays"])
+  const std::string afterDeletion = qmvlk_test::ReadFile(TopologyPath());
+  for (const json& gone : json::parse(afterDeletion)["controllers"][0]["arrays"])
     ASSERT_NE("A", gone["id"]) << "the array went with its last logical drive";
+  (void)Operations::ReenumerateAll(controller);
 
-  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
-  const json saved = json::parse(qmvlk_test::ReadFile(TopologyPath()))["controllers"][0];
-  json array;
-  for (const json& candidate : saved["arrays"])
-    if (candidate["dataDrives"] == json({"1I:1:1", "1I:1:2"})) array = candidate;
-  ASSERT_FALSE(array.is_null()) << saved.dump();
-  ASSERT_EQ(1u, array["logicalDrives"].size());
-  EXPECT_EQ(204800000u, array["logicalDrives"][0]["sizeBlocks"].get<std::uint64_t>());
-  EXPECT_EQ(offset.empty() ? "0" : offset,
-            std::to_string(array["logicalDrives"][0].value("dataOffset", std::uint64_t{0})));
-  const std::string shown = RunCommand("controller slot=1 logicaldrive 1 showmbr");
-  EXPECT_NE(std::string::npos, shown.find("00 00 00 00 00 00 00 00 00 00 00 00 00 00 55 AA")) << shown;
+  const std::string log = TopologyPath() + ".commands";
+  std::ofstream(log, std::ios::trunc).close();
+  Sim::SetCommandLogPath(log);
+  const bool undone = controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess();
+  Sim::SetCommandLogPath(std::string());
+  EXPECT_FALSE(undone);
+  for (const qmvlk_test::SentCommand& sent : qmvlk_test::ReadCommandLog(log))
+    EXPECT_FALSE(sent.IsWrite()) << "opcode " << sent.Opcode();
+  EXPECT_EQ(json::parse(afterDeletion), json::parse(qmvlk_test::ReadFile(TopologyPath())));
 }
 
 }  // namespace

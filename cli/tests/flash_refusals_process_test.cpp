@@ -21,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 
 #include "cli/tests/command_server.h"
 #include "cli/tests/diagnostics_tool_fixture.h"
@@ -366,6 +367,44 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedByTheToolOrByTheOperationOnDrive
     // Nothing but the image itself is held for a refusal.
     EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + kFewMegabytes)
         << run.peakKilobytes;
+  }
+}
+
+// An unwritten image file, 4,096 zero bytes, is refused with not a byte
+// of it sent: no WRITE BUFFER reaches the drive or the SEP, no image
+// segment the controller; flashed, it would take the device's firmware.
+TEST_F(FlashRefusalsTest, AnImageOfZeroBytesIsRefusedWithNothingOfItSent) {
+  const struct {
+    const char* lab;
+    std::string command;  // words of qmvlkcli, or of the diagnostics tool after "perform"
+    bool diagnosticsTool;
+  } kCases[] = {
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash immediate=enable forced file=zero.bin", false},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:2 flash immediate=enable forced file=zero.bin", false},
+      {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash forced file=zero.bin", false},
+      {"flash-lab.json", "ctrl slot=0 perform OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE image=zero.bin", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
+    Use(c.lab);
+    qmvlk_test::WriteFile(m_dir.file("zero.bin"), std::string(4096, '\0'));
+    const json before = Saved();
+    int status = 0;
+    if (c.diagnosticsTool) {
+      std::vector<std::string> args;
+      std::istringstream words(c.command);
+      for (std::string word; words >> word;) args.push_back(word);
+      status = Run(args);
+    } else {
+      status = RunCli(c.command);
+    }
+    EXPECT_EQ(status, 1) << m_output;
+    EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    for (const Sent& s : m_sent) {
+      EXPECT_FALSE(s.toDevice && !s.cdb.empty() && s.cdb[0] == 0x3B) << qmvlk_test::SpacedHex(s.cdb);
+      EXPECT_NE(BmicOpcode(s), 0xD2) << qmvlk_test::SpacedHex(s.cdb);
+    }
+    EXPECT_EQ(Saved(), before);
   }
 }
 

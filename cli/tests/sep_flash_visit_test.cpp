@@ -152,4 +152,38 @@ TEST_F(SepFlashVisitTest, TheFirstFlashLineNamesTheChunkLengthGiven) {
   }
 }
 
+// The plain WRITE BUFFER flash offers five open numeric parameters, the
+// same for every enclosure processor: the image address and length with an
+// empty value, the mode and the buffer ID up to 255 from 0 (the buffer ID
+// marked default and current), the chunk length up to 2^32 - 1 with 4096
+// as its default; none has a minimum.
+TEST(SesFlashCapabilities, OffersTheFiveWriteBufferParameters) {
+  Operations::WriteFlashSESFirmware flash;
+  const Common::shared_ptr<Core::Capability> root = flash.pCapabilities(Common::shared_ptr<Core::Device>());
+  ASSERT_TRUE(root);
+  std::vector<std::string> offered;
+  for (Core::Capability::Iterator p = root->Begin(); p != root->End(); ++p) {
+    const std::string name = (*p)->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME");
+    std::string line = name;
+    for (const char* attribute : {"ATTR_NAME_INSTANCE_TYPE", "ATTR_NAME_CARDINALITY", "ATTR_NAME_ACTION",
+                                  "ATTR_NAME_INSTANCE_RANGE", "ATTR_NAME_MAXIMUM_VALUE", "ATTR_NAME_MINIMUM_VALUE"})
+      line += " " + ((*p)->HasAttribute(attribute) ? (*p)->GetValueFor(attribute) : std::string("-"));
+    for (Core::Capability::Iterator i = (*p)->Begin(); i != (*p)->End(); ++i)
+      line += " [" + (*i)->GetValueFor(name) + ((*i)->HasAttribute("ATTR_NAME_DEFAULT_VALUE") ? " default" : "") +
+              ((*i)->HasAttribute("ATTR_NAME_CURRENT_VALUE") ? " current" : "") + "]";
+    offered.push_back(line);
+  }
+  const std::string kind =
+      " ATTR_VALUE_INSTANCE_TYPE_NUMERIC ATTR_VALUE_CARDINALITY_SINGLE ATTR_VALUE_ACTION_ABSOLUTE "
+      "ATTR_VALUE_INSTANCE_RANGE_OPEN ";
+  EXPECT_EQ((std::vector<std::string>{
+                "ATTR_NAME_BUFFER_ADDRESS" + kind + "- - []",
+                "ATTR_NAME_BUFFER_SIZE" + kind + "- - []",
+                "ATTR_NAME_SCSI_WRITE_BUFFER_MODE" + kind + "255 - [0]",
+                "ATTR_NAME_SCSI_WRITE_BUFFER_ID" + kind + "255 - [0 default current]",
+                "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE" + kind + "4294967295 - [4096 default]",
+            }),
+            offered);
+}
+
 }  // namespace

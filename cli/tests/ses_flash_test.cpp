@@ -213,6 +213,7 @@ TEST_F(PlainFlashTest, ModeOneByNameIsChunkedWithTheGivenLength) {
       // Mode 5 sends the image whole: the chunk length decides nothing
       // sent and is read as any number of the frame.
       {"5", "4k", {"3B 05 00 00 00 00 00 27 10 00"}},
+      {"5", "0", {"3B 05 00 00 00 00 00 27 10 00"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.mode) + " " + c.chunk);

@@ -624,10 +624,10 @@ TEST_F(ShowSSDInfoTest, AFamilyControllerCountsItsSolidStateDrives) {
   // controllers.
   EXPECT_EQ("", Run(c, false, true, true, false));
   EXPECT_EQ("", Run(c, true, true, true, false));
-  EXPECT_EQ(4u, CShowOp::m_numSSDs_summary);
-  EXPECT_EQ(4u, CShowOp::m_totalSSDSAS_summary);
-  EXPECT_EQ(2u, CShowOp::m_numSSDWearout_summary);
-  EXPECT_EQ(0u, CShowOp::m_totalSSDSATA_summary);
+  EXPECT_EQ(4, CShowOp::m_numSSDs_summary);
+  EXPECT_EQ(4, CShowOp::m_totalSSDSAS_summary);
+  EXPECT_EQ(2, CShowOp::m_numSSDWearout_summary);
+  EXPECT_EQ(0, CShowOp::m_totalSSDSATA_summary);
 }
 
 TEST_F(ShowSSDInfoTest, AControllerWithoutSolidStateDrivesAndAnAdapterWithNVMe) {
@@ -653,8 +653,8 @@ TEST_F(ShowSSDInfoTest, AControllerWithoutSolidStateDrivesAndAnAdapterWithNVMe) 
                                   "   Total Solid State Drives: 1", ""})))
       << report;
   EXPECT_EQ("", show(true, true));
-  EXPECT_EQ(1u, CShowOp::m_totalNonCXSSDs_summary);
-  EXPECT_EQ(1u, CShowOp::m_totalSSDNVMe_summary);
+  EXPECT_EQ(1, CShowOp::m_totalNonCXSSDs_summary);
+  EXPECT_EQ(1, CShowOp::m_totalSSDNVMe_summary);
 }
 
 TEST_F(ShowSSDInfoTest, TheReportReadsTheControllerAgainBeforeCounting) {

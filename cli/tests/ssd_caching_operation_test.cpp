@@ -102,6 +102,28 @@ TEST_F(SsdCachingOperationTest, RemovalDestroysTheCacheLunsPairWithZeroBytes) {
   EXPECT_TRUE(SavedPair(0, 2).empty());
 }
 
+// The removal offers one closed choice, the destroy type, forced then
+// safe, neither the default nor current; it reads nothing of the drive.
+TEST_F(SsdCachingOperationTest, RemovalOffersTheForcedAndSafeDestroyTypes) {
+  Operations::WriteDeleteSSDCaching removal;
+  const Common::shared_ptr<Core::Capability> root = removal.pCapabilities(Handle());
+  ASSERT_TRUE(root);
+  std::string offered;
+  for (Core::Capability::Iterator p = root->Begin(); p != root->End(); ++p) {
+    for (const char* name : {"ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_INSTANCE_TYPE", "ATTR_NAME_CARDINALITY",
+                             "ATTR_NAME_ACTION", "ATTR_NAME_INSTANCE_RANGE"})
+      offered += (*p)->GetValueFor(name) + "\n";
+    for (Core::Capability::Iterator i = (*p)->Begin(); i != (*p)->End(); ++i)
+      offered += " " + (*i)->GetValueFor("ATTR_NAME_CACHE_DESTROY_TYPE") +
+                 ((*i)->HasAttribute("ATTR_NAME_DEFAULT_VALUE") ? " default" : "") +
+                 ((*i)->HasAttribute("ATTR_NAME_CURRENT_VALUE") ? " current" : "") + "\n";
+  }
+  EXPECT_EQ("ATTR_NAME_CACHE_DESTROY_TYPE\nATTR_VALUE_INSTANCE_TYPE_STRING\nATTR_VALUE_CARDINALITY_SINGLE\n"
+            "ATTR_VALUE_ACTION_ABSOLUTE\nATTR_VALUE_INSTANCE_RANGE_CLOSED\n"
+            " ATTR_VALUE_CACHE_DESTROY_TYPE_FORCED\n ATTR_VALUE_CACHE_DESTROY_TYPE_SAFE\n",
+            offered);
+}
+
 // The cache LUN's number is read past blanks and a sign, up to the first
 // character that is not a digit: " +2 " names cache LUN 2.
 TEST_F(SsdCachingOperationTest, RemovalReadsTheCacheLunNumberItsTextBeginsWith) {

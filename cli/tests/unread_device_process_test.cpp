@@ -119,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "physicaldrive 1:0: The identify data", "physicaldrive 1:0: ", "does not have"},
         UnreadCase{"IdentifyOfDrivesNamedBeforeAChange", "0x15", 0, "ctrl slot=0 pd 1:0,1:1 modify led=on",
                    "physicaldrive 1:1: The identify data", "physicaldrive 1:0: ", "does not have"},
+        // A range names each drive it covers as the list does.
+        UnreadCase{"IdentifyOfARangeOfDrives", "0x15", 0, "ctrl slot=0 pd 1:0-1:1 show",
+                   "physicaldrive 1:1: The identify data", "physicaldrive 1:0: ", "does not have"},
         UnreadCase{"IdentifyOfEveryDriveBeforeASpare", "0x15", 0, "ctrl slot=0 array A add spares=1:4",
                    "Reason: Assignable spares not available", "This operation is not supported"},
         UnreadCase{"IdentifyOfEveryDriveBeforeACreation", "0x15", 0,
@@ -131,6 +134,110 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadCase{"SurfaceStatusOfTheController", "0x70", 0, "ctrl slot=0 array all show",
                    "The controller information could not", "Corvex C400i in Slot 0 (Embedded): "}),
     [](const ::testing::TestParamInfo<UnreadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// One drive of ssd-caching-lab's slot 0 (1I:1:7, drive number 6) unread, its
+// identify refused, or failed: a change that a failed drive cannot take does
+// not take the unread one either, and nothing is saved. Unread, the drive is
+// listed as 1:6.
+struct OneUnreadDriveCase {
+  const char* name;
+  const char* command;  // %s: the drive's name
+  const char* unread;   // what the output tells of the unread drive
+};
+
+std::ostream& operator<<(std::ostream& out, const OneUnreadDriveCase& c) { return out << c.name; }
+
+class OneUnreadDriveProcessTest : public qmvlk_test::TopologyCopyTest,
+                                  public ::testing::WithParamInterface<OneUnreadDriveCase> {};
+
+TEST_P(OneUnreadDriveProcessTest, TheUnreadDriveIsRefusedAsTheFailedOneWithNothingSaved) {
+  const OneUnreadDriveCase& c = GetParam();
+  for (const bool unread : {true, false}) {
+    SCOPED_TRACE(unread ? "unread" : "failed");
+    UseTopology("ssd-caching-lab.json", [&](json& topology) {
+      topology["controllers"] = json::array({topology["controllers"][0]});
+      if (unread)
+        Controller(topology)["faults"] =
+            json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"function", 6}}});
+      else
+        Controller(topology)["physicalDrives"][6]["failed"] = true;
+    });
+    const json before = Saved();
+    std::string command(c.command);
+    command.replace(command.find("%s"), 2, unread ? "1:6" : "1I:1:7");
+    EXPECT_EQ(Run(command), 1) << m_output;
+    if (unread) {
+      EXPECT_NE(m_output.find(c.unread), std::string::npos) << m_output;
+    }
+    EXPECT_EQ(Saved(), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OneUnreadDriveProcessTest,
+    ::testing::Values(
+        OneUnreadDriveCase{"Spare", "ctrl slot=0 array A add spares=%s",
+                           "Error: Drive 1:6 can not be added to the array as a spare."},
+        OneUnreadDriveCase{"NewArray", "ctrl slot=0 create type=ld drives=%s raid=0 forced",
+                           "Error: Cannot create array. Cannot add physical drive 1:6"},
+        OneUnreadDriveCase{"ArrayMove", "ctrl slot=0 array B modify drives=%s forced",
+                           "Error: Cannot create array. Cannot add physical drive 1:6"}),
+    [](const ::testing::TestParamInfo<OneUnreadDriveCase>& info) { return std::string(info.param.name); });
+
+// One drive's identify refused (drive number 4, 1I:1:5, unassigned), the
+// others answered: the unread drive is listed by bus and target with no
+// status, the drives read are listed as read, the failed read is told once
+// and the run ends 1. A spare named as the listing names the unread drive
+// is refused with nothing written.
+class OneDriveIdentifyRefusedProcessTest : public qmvlk_test::TopologyCopyTest {};
+
+TEST_F(OneDriveIdentifyRefusedProcessTest, TheOtherDrivesAreListedAndNoChangeTakesTheUnreadOne) {
+  const char* const kUnread =
+      "Error: physicaldrive 1:4: The identify data (IDENTIFY PHYSICAL DRIVE) could not\n"
+      "       be read.";
+  const struct {
+    const char* command;
+    std::vector<const char*> shown;
+    bool toldUnread;  // the failed read is told
+  } cases[] = {
+      {"ctrl slot=0 pd all show status",
+       {"   physicaldrive 2:4 (port 2:id 4, ??? GB): \n",
+        "   physicaldrive 1I:1:4 (port 1I:box 1:bay 4, 1200.2 GB): OK\n",
+        "   physicaldrive 1I:1:6 (port 1I:box 1:bay 6, 800 GB): OK\n"},
+       true},
+      {"ctrl slot=0 pd all show",
+       {"      physicaldrive 1:4   (port 1:id 4 , ??? GB)\n",
+        "      physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 1200.2 GB, OK)\n",
+        "      physicaldrive 1I:1:6 (port 1I:box 1:bay 6, Solid State SAS, 800 GB, OK)\n"},
+       true},
+      {"ctrl slot=0 array A add spares=1:4",
+       {"Error: Drive 1:4 can not be added to the array as a spare. This drive is not an\n"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("ssd-caching-lab.json", [](json& topology) {
+      topology["controllers"] = json::array({topology["controllers"][0]});
+      Controller(topology)["faults"] =
+          json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 4}}});
+    });
+    const json before = Saved();
+    EXPECT_EQ(Run(c.command), 1) << m_output;
+    for (const char* text : c.shown) EXPECT_NE(m_output.find(text), std::string::npos) << text << m_output;
+    const std::size_t at = m_output.find(kUnread);
+    EXPECT_EQ(at != std::string::npos, c.toldUnread) << m_output;
+    if (at != std::string::npos) {
+      EXPECT_EQ(m_output.find(kUnread, at + 1), std::string::npos) << m_output;
+    }
+    EXPECT_EQ(m_output.find("1I:1:5"), std::string::npos) << m_output;
+    for (const qmvlk_test::SentCommand& s : m_sent) EXPECT_FALSE(s.IsWrite()) << s.Opcode();
+    EXPECT_EQ(Saved(), before);
+  }
+}
 
 }  // namespace
 
@@ -201,6 +308,57 @@ TEST_F(RediscoveryFailureProcessTest, AnArrayTargetTellsTheFailedReadNotThatTher
     ASSERT_NE(at, std::string::npos) << m_output;
     EXPECT_EQ(m_output.find(kUnread, at + 1), std::string::npos) << m_output;
     EXPECT_EQ(Saved()["controllers"][1]["arrays"], arraysBefore);
+  }
+}
+
+// A "drives=" list on a controller whose logical drives' read failed: the
+// controller lists no drive, so the drives named are unread, not missing.
+// The command tells the failed read alone, once, never that a drive
+// cannot be added; exit 1, nothing sent that changes the controller.
+TEST_F(RediscoveryFailureProcessTest, ADriveListTellsTheFailedReadNotThatADriveCannotBeAdded) {
+  const struct {
+    const char* topology;
+    json fault;
+    const char* command;
+    const char* unread;
+  } cases[] = {
+      // The second command's fresh read refused.
+      {"single-controller.json",
+       {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}},
+       "ctrl slot=0 show ; ctrl slot=0 create type=ld drives=1I:1:3 raid=0",
+       "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or\n"
+       "       status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+      {"single-controller.json",
+       {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}},
+       "ctrl slot=0 show config ; ctrl slot=0 create type=ld drives=1I:1:3,1I:1:4 raid=1",
+       "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or\n"
+       "       status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+      // The second logical drive's read refused: the arrays are listed,
+      // their drives are not.
+      {"two-arrays.json",
+       {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 1}},
+       "ctrl slot=2 array A modify drives=1I:1:3,1I:1:4",
+       "Error: Corvex C400i in Slot 2: A logical drive's configuration or status (SENSE\n"
+       "       LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+      {"two-arrays.json",
+       {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 1}},
+       "ctrl slot=2 ld 1 modify drives=1I:1:3,1I:1:4",
+       "Error: Corvex C400i in Slot 2: A logical drive's configuration or status (SENSE\n"
+       "       LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology(c.topology, [&](json& topology) { Controller(topology)["faults"] = json::array({c.fault}); });
+    const json before = Saved();
+    EXPECT_EQ(Run(c.command), 1) << m_output;
+    EXPECT_EQ(m_output.find("Cannot add physical drive"), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("Invalid parameters."), std::string::npos) << m_output;
+    // The first command of a run whose read passed told nothing: the one
+    // error is the refused command's.
+    const std::size_t at = m_output.find(c.unread);
+    ASSERT_NE(at, std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find(c.unread, at + 1), std::string::npos) << m_output;
+    EXPECT_EQ(Saved(), before);
   }
 }
 

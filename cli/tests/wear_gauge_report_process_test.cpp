@@ -533,25 +533,30 @@ TEST_F(WearGaugeReportProcessTest, ThePageShowsBoxAndBayAsIntegers) {
   const std::string directory = PageDirectory();
   ASSERT_FALSE(directory.empty());
   const struct {
+    const char* port;  // the drive list's; nullptr: none
     const char* box;
     const char* bay;
     const char* location;  // the title's end
     const char* boxRow;
     const char* bayRow;
   } cases[] = {
-      {"0x01", "6", "at Port 1I : Box 1 : Bay 6", "1", "6"},
-      {"2.7", "03", "at Port 1I : Box 2 : Bay 3", "2", "3"},
-      {"x", "y", "at Port 1I : Box NaN : Bay NaN", "NaN", "NaN"},
-      {"", "", "at Port 1I : Box 0 : Bay 0", "0 (Not Applicable)", "0 (Not Applicable)"},
-      {"0", "3", "at Port 1I : Box 0 : Bay 3", "0 (Not Applicable)", "3"},
+      {"1I", "0x01", "6", "at Port 1I : Box 1 : Bay 6", "1", "6"},
+      {"1I", "2.7", "03", "at Port 1I : Box 2 : Bay 3", "2", "3"},
+      {"1I", "x", "y", "at Port 1I : Box NaN : Bay NaN", "NaN", "NaN"},
+      {"1I", "", "", "at Port 1I : Box 0 : Bay 0", "0 (Not Applicable)", "0 (Not Applicable)"},
+      {"1I", "0", "3", "at Port 1I : Box 0 : Bay 3", "0 (Not Applicable)", "3"},
+      // No port at all: shown empty, never as "undefined", and no port row.
+      {nullptr, "1", "6", "at Port  : Box 1 : Bay 6", "1", "6"},
   };
   nlohmann::json drives = nlohmann::json::array();
   for (const auto& c : cases) {
-    drives.push_back(
-        {{"deviceType", "PhysicalDrive"}, {"id", "d"}, {"marketingName", "d"},
-         {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}})},
-         {"PhysicalDriveStatus",
-          List({{"Device Type", "0x01"}, {"Physical Port", "1I"}, {"Physical Box", c.box}, {"Physical Bay", c.bay}})}});
+    nlohmann::json status = List({{"Device Type", "0x01"}, {"Physical Box", c.box}, {"Physical Bay", c.bay}});
+    if (c.port != nullptr) status.push_back({{"id", "Physical Port"}, {"value", c.port}});
+    drives.push_back({{"deviceType", "PhysicalDrive"},
+                      {"id", "d"},
+                      {"marketingName", "d"},
+                      {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}})},
+                      {"PhysicalDriveStatus", status}});
   }
   const nlohmann::json corvex = {
       {"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"}, {"DeviceList", drives}};
@@ -565,6 +570,7 @@ TEST_F(WearGaugeReportProcessTest, ThePageShowsBoxAndBayAsIntegers) {
     EXPECT_EQ(heading.size() - std::string(cases[i].location).size(), heading.rfind(cases[i].location)) << heading;
     EXPECT_EQ(cases[i].boxRow, details["rows"].value("Box", "?"));
     EXPECT_EQ(cases[i].bayRow, details["rows"].value("Bay", "?"));
+    EXPECT_EQ(cases[i].port != nullptr ? cases[i].port : "-", details["rows"].value("Port", "-"));
   }
 }
 

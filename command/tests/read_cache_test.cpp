@@ -529,12 +529,13 @@ TEST_F(ReadCacheTest, AnyRequestThatIsNotARead) {
          CM::SendLogicalIORequest(kLogicalDrive, &r);
        },
        true},
-      {"CSMI control",
+      // A background activity pause, sent on: it changes no answer.
+      {"CSMI pause",
        [] {
-         unsigned char byte = 0;
+         unsigned char byte = 1;
          CM::SendCSMIRequest(kController, &byte);
        },
-       true},
+       false},
       {"write to another controller",
        [] {
          BmicRead w(0x63);

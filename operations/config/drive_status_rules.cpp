@@ -15,9 +15,6 @@ const DriveStatusRule kRules[] = {
     // status                                 new array  array place  candidate
     {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, true, true, true},
     {PD::ATTR_VALUE_STATUS_FAILED, true, true, false},
-    // A drive whose identify was refused has an empty status: it is not
-    // read, so it is ruled out as a failed one is.
-    {"", true, true, false},
     {PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA, false, true, false},
     {PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE, true, true, true},
     {PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, true, true, true},
@@ -45,6 +42,12 @@ bool IsDriveStatusRuledOut(const std::string& status, DriveUse use) {
     return rule.rulesOutOfCandidate;
   }
   return false;
+}
+
+std::string WeighedDriveStatus(const Core::Device& drive) {
+  if (drive.HasAttribute(PD::ATTR_NAME_STATUS) && drive.GetValueFor(PD::ATTR_NAME_STATUS).empty())
+    return PD::ATTR_VALUE_STATUS_FAILED;
+  return drive.GetValueFor(PD::ATTR_NAME_STATUS);
 }
 
 }  // namespace Operations

@@ -15,6 +15,8 @@
 #include <span>
 #include <string>
 
+#include "core/device.h"
+
 namespace Operations {
 
 struct DriveStatusRule {
@@ -31,6 +33,15 @@ enum class DriveUse { kNewArray, kArrayPlace, kTransformationCandidate };
 
 // True when status, compared byte for byte, rules the drive out of use.
 bool IsDriveStatusRuledOut(const std::string& status, DriveUse use);
+
+// The status text every rule on a physical drive's status weighs: a drive
+// whose identify was refused is left with an empty status (unread, never
+// shown Failed), and is weighed as ATTR_VALUE_STATUS_FAILED, no stricter
+// and no looser; a drive with no status attribute keeps the empty text,
+// which no rule names. Without this, an unread drive would pass every
+// rule a failed one fails (a spare, a new array, a boot volume taken on a
+// drive whose state was never read).
+std::string WeighedDriveStatus(const Core::Device& drive);
 
 }  // namespace Operations
 

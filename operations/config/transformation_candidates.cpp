@@ -73,7 +73,7 @@ void FindCandidateDrives(const Handle& array, CandidateList& drives, bool used, 
     criteria.push_back(Criterion(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, recording));
   }
   for (const Handle& drive : FindDevices(controller, criteria, Core::DeviceFinder::kDepthFirst)) {
-    const std::string status = drive->GetValueFor(PD::ATTR_NAME_STATUS);
+    const std::string status = WeighedDriveStatus(*drive);
     if (IsDriveStatusRuledOut(status, DriveUse::kTransformationCandidate)) continue;
     if (predictive && status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE) continue;
     if (!sameInterface && drive->GetValueFor(PD::ATTR_NAME_INTERFACE) == interface) continue;

@@ -21,6 +21,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
+#include "operations/config/drive_status_rules.h"
 #include "operations/config/new_array_drive_offer.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/device_lookup.h"
@@ -97,11 +98,7 @@ WriteCreateArray::Candidates WriteCreateArray::FindCandidates(const Handle& cont
   for (const Handle& drive : FindPhysicalDrives(controller)) {
     if (!drive->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) continue;
     if (!drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) continue;
-    // A drive without a status is offered: only a status that is there
-    // rules a drive out, the empty one of a refused identify included.
-    if (drive->HasAttribute(PD::ATTR_NAME_STATUS) &&
-        IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictiveSpareRebuild))
-      continue;
+    if (IsUnofferedDriveStatus(WeighedDriveStatus(*drive), predictiveSpareRebuild)) continue;
     const std::string kind = KindOf(drive->GetValueFor(PD::ATTR_NAME_INTERFACE),
                                     drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT));
     if (!kind.empty()) candidates.emplace_back(drive, kind);

@@ -20,6 +20,7 @@
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
 #include "core/operation_arguments.h"
+#include "operations/config/drive_status_rules.h"
 #include "operations/config/new_array_drive_offer.h"
 #include "operations/config/write_create_array.h"
 #include "operations/framework/creation_filters.h"
@@ -73,7 +74,7 @@ std::vector<Handle> WriteCreateArrayAndR0::OfferedDrives(const Handle& controlle
       controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
   for (const Handle& drive : UnassignedDrives(controller)) {
     // The new-array rules less one: a failed drive is offered here.
-    const std::string status = drive->GetValueFor(PD::ATTR_NAME_STATUS);
+    const std::string status = WeighedDriveStatus(*drive);
     if (status != PD::ATTR_VALUE_STATUS_FAILED && IsUnofferedDriveStatus(status, predictiveSpareRebuild)) continue;
     const std::string kind = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
     if (std::find_if(std::begin(kKindOrder), std::end(kKindOrder), [&](const char* k) { return kind == k; }) ==

@@ -29,6 +29,7 @@
 #include "core/filter.h"
 #include "core/operation_arguments.h"
 #include "operations/config/array_change_frame.h"
+#include "operations/config/drive_status_rules.h"
 #include "operations/config/drive_suitability.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/framework/apply_filter.h"
@@ -91,7 +92,7 @@ Candidates CandidatesOf(const Handle& controller, const Handle& array) {
   finder.Find(drives, Core::DeviceFinder::kDepthFirst);
   for (const Handle& drive : drives) {
     found.all.push_back(drive);
-    const std::string status = drive->GetValueFor(PD::ATTR_NAME_STATUS);
+    const std::string status = WeighedDriveStatus(*drive);
     if (!IsPhysicalDriveStatusUsable(status)) continue;
     if (predictive && status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE) continue;
     if (!IsDriveCapacitySuitable(drive, controller)) continue;

@@ -642,7 +642,7 @@ bool WriteCreateLogicalDrive::Redo() {
   if (!controller) return false;
   const Handle array = FindById(controller, m_arrayId);
   // The array must still lie on the drives it had, as the controller has it
-  // now (the creation reads it so first): once the undo took the array
+  // now (it is read here first): once the undo took the array
   // away with its drive and another array was made in its place on other
   // drives, a lookup by id alone would make the drive again on those. The
   // id is the array's number, and a split of a mirrored array, which

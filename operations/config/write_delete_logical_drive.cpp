@@ -101,6 +101,7 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
   record->m_controllerId = controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   record->m_number = Schema::LogicalDrive::GetDriveNumber(drive);
   record->m_arrayId = arrayHandle->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  record->m_arrayDrives = array->GetDataDriveMap();
   record->m_visibility = drive.HasAttributeAndIs(LD::ATTR_NAME_IS_VOLUME_HIDDEN, LD::ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE)
                              ? Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE
                              : Config::ATTR_VALUE_VOLUME_VISIBLE_TRUE;
@@ -146,14 +147,15 @@ bool WriteDeleteLogicalDrive::Undo() {
   if (!controller) return false;
   const Handle array = FindById(controller, m_arrayId);
   if (!array) return false;
+  // Only on the drives the array had: the id is the array's number, and
+  // the controller numbers its arrays again once one goes. After "ld 0
+  // delete" of array A's only drive, read again as the application reads
+  // after an operation, the id of array A names the array that was B, and
+  // the undo would make the drive on B's drives and tell it as done.
+  Schema::Array* typedArray = dynamic_cast<Schema::Array*>(array.get());
+  if (typedArray == nullptr || !(typedArray->GetDataDriveMap() == m_arrayDrives)) return false;
   // The drive is made again behind the array's last logical drive, which
   // is where it lay unless drives behind it were moved into its place.
-  // The array is read first: the creation takes the next data offset from
-  // the tree, which the deletion left as it was. Unread, the undo of
-  // "ld 1 delete" of an array's only drive (204800000 blocks at offset 0)
-  // would make the drive again at block 204800000, its data and its boot
-  // signature no longer under it.
-  (void)array->Refresh();
   if (!array->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)) return false;
   // The creation the array offers, as an object of its own: marked to keep
   // every block, the array's object would make later creations through it

@@ -23,6 +23,7 @@
 
 #include "core/device_operation.h"
 #include "core/undoable_command.h"
+#include "schema/drive_map.h"
 #include "schema/logical_drive.h"
 
 namespace Operations {
@@ -52,6 +53,9 @@ class WriteDeleteLogicalDrive : public Schema::VisitorLogicalDrive,
   std::string m_controllerId;
   std::uint16_t m_number = 0;
   std::string m_arrayId;
+  // The array's data drives at the deletion: the undo makes the drive again
+  // only on an array that still lies on them.
+  PhysicalDriveMap m_arrayDrives;
   std::string m_visibility;
   std::string m_raid;
   std::string m_stripeSize;

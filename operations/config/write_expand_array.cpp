@@ -28,6 +28,7 @@
 #include "core/filter.h"
 #include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
+#include "operations/config/drive_status_rules.h"
 #include "operations/config/new_array_drive_offer.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/config/virtual_array_factory.h"
@@ -183,7 +184,7 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
         !drive->HasAttributeAndIs(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, recording))
       continue;
     // A failed drive, or one of no valid size, is never offered: the data laid onto it would be lost.
-    if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), psr)) continue;
+    if (IsUnofferedDriveStatus(WeighedDriveStatus(*drive), psr)) continue;
     if (!drive->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS) || Change::NumberOf(*drive, PD::ATTR_NAME_TOTAL_BLOCKS) < needed) continue;
     offered.push_back(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   }

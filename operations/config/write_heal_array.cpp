@@ -35,6 +35,7 @@
 #include "core/filter.h"
 #include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
+#include "operations/config/drive_status_rules.h"
 #include "operations/config/drive_suitability.h"
 #include "operations/config/virtual_array_factory.h"
 #include "operations/encryption/encryption.h"
@@ -253,7 +254,7 @@ CapHandle WriteHealArray::pCapabilitiesImpl(Handle device) {
   drives->RemoveAttribute(Interface::NIMBMod::Capability::ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT);
   unsigned offered = 0;
   for (const Handle& drive : candidates) {
-    const std::string status = drive->GetValueFor(PD::ATTR_NAME_STATUS);
+    const std::string status = WeighedDriveStatus(*drive);
     if (!IsPhysicalDriveStatusUsable(status)) continue;
     if (status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE && psr) continue;
     if (!IsDriveCapacitySuitable(drive, needed, smallestSpare)) continue;

@@ -30,6 +30,7 @@
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
 #include "core/filter.h"
+#include "operations/config/drive_status_rules.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/change_record.h"
 #include "operations/framework/bus_rescan_type.h"
@@ -65,10 +66,7 @@ constexpr std::uint8_t kRoamingBit = 0x01;  // bMoreUnitFlags bit 0
 const char* const kUnfitStates[] = {
     PD::ATTR_VALUE_STATUS_NOT_SUPPORTED,   PD::ATTR_VALUE_STATUS_FAILED,          PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA,
     PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
-    PD::ATTR_VALUE_STATUS_ERASE_FAILED,    PD::ATTR_VALUE_STATUS_ERASE_ABORTED,   PD::ATTR_VALUE_STATUS_REBUILDING,
-    // The empty status of a drive whose identify was refused: not read, it
-    // makes no spare, as a failed one makes none.
-    ""};
+    PD::ATTR_VALUE_STATUS_ERASE_FAILED,    PD::ATTR_VALUE_STATUS_ERASE_ABORTED,   PD::ATTR_VALUE_STATUS_REBUILDING};
 
 bool IsPredictive(Core::Device& controller) {
   return controller.HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
@@ -218,7 +216,7 @@ std::uint16_t WriteManageSpareDrive::AddSpareCandidates(const Common::list<Handl
   for (const Handle& candidate : candidates) {
     if (!candidate) continue;
     Core::Device& drive = *candidate;
-    const std::string status = drive.GetValueFor(PD::ATTR_NAME_STATUS);
+    const std::string status = WeighedDriveStatus(drive);
     bool unfit = excludePredictiveFailure && status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE;
     for (const char* state : kUnfitStates) unfit = unfit || (drive.HasAttribute(PD::ATTR_NAME_STATUS) && status == state);
     if (unfit) continue;

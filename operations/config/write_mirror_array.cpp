@@ -136,7 +136,7 @@ CapHandle StringClass() {
 }
 
 bool SkippedStatus(const Core::Device& drive, bool predictiveRebuild) {
-  const std::string status = drive.GetValueFor(Ret::ATTR_NAME_STATUS);
+  const std::string status = WeighedDriveStatus(drive);
   if (IsDriveStatusRuledOut(status, DriveUse::kTransformationCandidate)) return true;
   return predictiveRebuild && status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE;
 }

@@ -20,6 +20,7 @@
 #include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/array_move_support.h"
+#include "operations/config/drive_status_rules.h"
 #include "operations/config/drive_suitability.h"
 #include "operations/config/new_array_drive_offer.h"
 #include "operations/config/virtual_array_factory.h"
@@ -72,7 +73,7 @@ CapHandle WriteMoveArray::pCapabilitiesImpl(Handle device) {
           drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT) != recording)
         continue;
       // A failed drive, or one of no valid size, is never offered: the data laid onto it would be lost.
-      if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictive)) continue;
+      if (IsUnofferedDriveStatus(WeighedDriveStatus(*drive), predictive)) continue;
       const std::string id = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
       if (Move::IsDataDriveOf(*drive, device)) {
         Change::OfferDrive(drives, id, true);

@@ -33,6 +33,7 @@
 #include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/array_move_support.h"
+#include "operations/config/drive_status_rules.h"
 #include "operations/config/drive_suitability.h"
 #include "operations/config/new_array_drive_offer.h"
 #include "operations/config/parameter_capabilities.h"
@@ -166,7 +167,7 @@ CapHandle NewArrayGroups(const Handle& owner, const Handle& controller, const Ne
     if (!drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) continue;
     // A failed drive is never offered either: the logical drives moved onto it would be lost.
     if (!drive->HasAttribute(PD::ATTR_NAME_STATUS) ||
-        IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictive))
+        IsUnofferedDriveStatus(WeighedDriveStatus(*drive), predictive))
       continue;
     // Usable blocks: total less reserved, a missing count read as 0; reserved
     // blocks beyond the total leave 0, where the wrapped difference would

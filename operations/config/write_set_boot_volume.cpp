@@ -31,6 +31,7 @@
 #include "core/device_finder.h"
 #include "core/filter.h"
 #include "operations/config/controller_parameter_block.h"
+#include "operations/config/drive_status_rules.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/operation_helpers.h"
@@ -75,14 +76,11 @@ bool IsBootVolumeStatusUsable(const Core::Device& volume) {
 }
 
 bool IsDriveStatusUsable(const Core::Device& drive) {
-  return !Common::IsOneOf(drive.GetValueFor(PD::ATTR_NAME_STATUS),
+  return !Common::IsOneOf(WeighedDriveStatus(drive),
                           {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
                    PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
                    PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
-                   PD::ATTR_VALUE_STATUS_SIZE_NOT_VALID, PD::ATTR_VALUE_STATUS_FAILED,
-                   // The empty status of a drive whose identify was refused,
-                   // unusable as a failed one.
-                   ""});
+                   PD::ATTR_VALUE_STATUS_SIZE_NOT_VALID, PD::ATTR_VALUE_STATUS_FAILED});
 }
 
 // The candidates of one controller, by where they lie.

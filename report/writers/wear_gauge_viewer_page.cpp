@@ -150,6 +150,9 @@ function LocationOf(ssd) {
    var port = ssd.device.port;
    if (port === undefined || port === "") port = Lookup(ssd.driveList, "Physical Port");
    var bay = Lookup(ssd.driveList, "Physical Bay");
+   // A port that neither the device nor its drive list names is shown
+   // empty: joined as it is, the missing value would read as the port
+   // "undefined" ("Port undefined : Box 1 : Bay 6").
    return { port: port, box: IntegerText(box), bay: IntegerText(bay),
             text: "Port " + (port === undefined ? "" : port) + " : Box " + IntegerText(box) + " : Bay " + IntegerText(bay) };
 }

@@ -6,6 +6,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/device_association.h"
 #include "core/device_finder.h"
+#include "operations/config/drive_status_rules.h"
 #include "sal/application_info.h"
 #include "sal/sal_globals.h"
 
@@ -162,12 +163,8 @@ bool AnyDriveIsBootTarget(const IdList& ids) {
 }
 
 bool AnySelectedDeviceFailed(const IdList& ids) {
-  // An empty status is a drive whose identify was refused: not read, it is
-  // refused as a failed one.
-  return AnyDevice(ids, [](const Core::Device& d) {
-    const std::string status = d.GetValueFor("ATTR_NAME_STATUS");
-    return status == "ATTR_VALUE_STATUS_FAILED" || status.empty();
-  });
+  // A drive whose identify was refused (its status empty) counts as failed.
+  return AnyDevice(ids, [](const Core::Device& d) { return Operations::WeighedDriveStatus(d) == "ATTR_VALUE_STATUS_FAILED"; });
 }
 
 bool AnySelectedDevicePredictiveFailure(const IdList& ids) {

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "sim/command_log.h"
 #include "sim/fault.h"
 #include "sim/tests/pass_through_record.h"
 #include "sim/tests/sim_fixture.h"
@@ -242,6 +246,56 @@ TEST_F(FaultsTest, FunctionAndDriveAimAtOneQuestionOfTheOpcode) {
     EXPECT_EQ(CacheRead(fd, kStatistics.commandValue, kStatistics.drive), c.statistics);
     EXPECT_EQ(CacheRead(fd, kSettings.commandValue, kSettings.drive), c.settings);
     EXPECT_EQ(Identify(fd).CommandStatus(), 0) << "another opcode with the same fields is left alone";
+  }
+}
+
+// A command to one physical drive carries the drive number in CDB byte 2
+// (byte 9 its high byte) and 0 in byte 1, as the controller reads it for
+// its answer: "drive" hits that drive's commands alone. Read from byte 1,
+// every drive's identify would be drive 0's. The command log shows each
+// CDB as it reached the controller.
+TEST_F(FaultsTest, DriveAimsAtOnePhysicalDrivesCommandsByTheNumberItsAnswerReads) {
+  struct Case {
+    const char* what;
+    nlohmann::json fault;
+    std::uint16_t drive0, drive9;  // the command status the identify of drives 0 and 9 get
+    std::uint16_t errorLog9;       // the command status drive 9's error log read gets
+  };
+  const Case cases[] = {
+      {"drive 9's identify", {{"opcode", "0x15"}, {"drive", 9}}, 0, 4, 0},
+      {"drive 0's identify", {{"opcode", "0x15"}, {"drive", 0}}, 4, 0, 0},
+      {"the high byte counts", {{"opcode", "0x15"}, {"drive", 0x109}}, 0, 0, 0},
+      {"drive 9's error log", {{"opcode", "0xA6"}, {"drive", 9}}, 0, 0, 4},
+  };
+  const std::string log = m_directory + "/commands.log";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json fault = c.fault;
+    fault["commandStatus"] = 4;
+    std::filesystem::remove(log);
+    SetCommandLogPath(log);
+    LoadWithFaults(nlohmann::json::array({fault}));
+    const int fd = OpenNode();
+    const auto send = [&](std::uint8_t opcode, std::uint16_t drive, std::uint32_t size) {
+      m_data.assign(size, 0);
+      Record r = ControllerCommand(false, 0x26, opcode, kTypeRead, m_data.data(), size);
+      r.bytes[12 + 2] = static_cast<std::uint8_t>(drive);
+      r.bytes[12 + 9] = static_cast<std::uint8_t>(drive >> 8);
+      EXPECT_EQ(m_port->Ioctl(fd, r.Ioctl(), r.bytes.data()), 0);
+      return r.CommandStatus();
+    };
+    EXPECT_EQ(send(0x15, 0, 2560), c.drive0);
+    EXPECT_EQ(send(0x15, 9, 2560), c.drive9);
+    EXPECT_EQ(send(0xA6, 9, 512), c.errorLog9);
+    EXPECT_EQ(Identify(fd).CommandStatus(), 0) << "a controller command with byte 1 and 9 at 0";
+    EXPECT_EQ(CacheRead(fd, kStatistics.commandValue, kStatistics.drive), 0) << "a command naming 1 in byte 1";
+    SetCommandLogPath("");
+    std::vector<std::string> cdbs;
+    std::istringstream lines(ReadAll(log));
+    for (std::string line; std::getline(lines, line);) cdbs.push_back(nlohmann::json::parse(line).value("cdb", ""));
+    const std::vector<std::string> sent = {"260000000000150A0000", "260009000000150A0000", "260009000000A6020000",
+                                           "26000000000011020000", "260100010000C1020000"};
+    EXPECT_EQ(cdbs, sent);
   }
 }
 

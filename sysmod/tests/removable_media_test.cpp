@@ -21,14 +21,17 @@ using nlohmann::json;
 
 class RemovableMediaTest : public Sim::Testing::InstalledPortFixture {
  protected:
-  // links: by-id name -> device; mounts: device -> mount point.
+  // links: by-id name -> device; mounts: device -> mount point; planted:
+  // other links on the machine, path -> target.
   void Machine(const std::vector<std::pair<std::string, std::string>>& links, bool floppy = false,
-               const std::vector<std::pair<std::string, std::string>>& mounts = {}) {
+               const std::vector<std::pair<std::string, std::string>>& mounts = {},
+               const std::vector<std::pair<std::string, std::string>>& planted = {}) {
     json media = {{"floppy", floppy}, {"byId", json::array()}, {"mounts", json::array()}};
     for (const auto& link : links) media["byId"].push_back({{"name", link.first}, {"device", link.second}});
     for (const auto& mount : mounts)
       media["mounts"].push_back({{"device", mount.first}, {"mountPoint", mount.second}, {"type", "vfat"}});
     json topology = {{"name", "media"}, {"controllers", json::array()}, {"removableMedia", media}};
+    for (const auto& link : planted) topology["links"].push_back({{"path", link.first}, {"target", link.second}});
     std::ofstream(TopologyPath()) << topology.dump(2);
     std::string error;
     ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
@@ -140,6 +143,33 @@ TEST_F(RemovableMediaTest, MountsAtAFreshMountPointWithoutFlagsOrOptions) {
   EXPECT_EQ(calls[2].target, mountPoint);
   EXPECT_EQ(calls[2].flags, static_cast<unsigned long>(UMOUNT_NOFOLLOW));
   EXPECT_EQ(calls[2].result, 0);
+}
+
+// The shared name "/tmp/mnt1" can be a link any local user plants: taken
+// as the mount point, as mkdir -p accepts it and mount follows it, the
+// medium would be mounted over the link's target (here /dev) and the
+// report written there. Each mount is made at a fresh directory of its
+// own beside it, and the planted link is left as it is.
+TEST_F(RemovableMediaTest, APlantedLinkAtTheMountPointsNameIsNotFollowed) {
+  Machine({{"usb-A", "sdb"}}, false, {}, {{"/tmp/mnt1", "/dev"}});
+  for (const char* asked : {"/tmp/mnt1/", "/tmp/mnt1"}) {
+    SCOPED_TRACE(asked);
+    std::string mountPoint = asked;
+    std::string error;
+    ASSERT_TRUE(VLKCOMMON::MountRemovableDevice("/dev/sdb", mountPoint, error)) << error;
+    struct stat info {};
+    ASSERT_EQ(m_port->Lstat(mountPoint, info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << mountPoint;
+    EXPECT_EQ(mountPoint.size(), std::string("/tmp/mnt1").size() + 6);
+    std::string mounts;
+    ASSERT_EQ(m_port->ReadFile("/proc/mounts", mounts), 0);
+    EXPECT_NE(mounts.find("/dev/sdb " + mountPoint + " vfat"), std::string::npos) << mounts;
+    ASSERT_TRUE(VLKCOMMON::UnmountRemovableDevice(mountPoint));
+    ASSERT_EQ(m_port->Lstat("/tmp/mnt1", info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+  }
+  for (const Sim::SimulatedPort::MountCall& call : m_port->MountCalls())
+    EXPECT_TRUE(call.target != "/tmp/mnt1" && call.target != "/tmp/mnt1/") << call.target;
 }
 
 TEST_F(RemovableMediaTest, MountFailuresAreReportedAsTheyStand) {

@@ -97,12 +97,12 @@ class BootVolumeWriteTest : public ::testing::Test {
     controller->AddChild(drive);
   }
   // A drive read whole has a status; one whose identify was refused has
-  // an empty one.
+  // an empty one; nullptr leaves the attribute out.
   void AddPhysicalDrive(const char* id, bool exposed, const char* status = PD::ATTR_VALUE_STATUS_OK) {
     Handle drive(new Schema::PhysicalDrive("pd" + std::to_string(m_drives), m_drives, -1));
     ++m_drives;
     drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_UNIQUE_ID, id));
-    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_STATUS, status));
+    if (status != nullptr) drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_STATUS, status));
     drive->SetAttribute(Core::Attribute(
         PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS,
         exposed ? PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE : "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE"));
@@ -235,12 +235,16 @@ TEST_F(BootVolumeWriteTest, AShortIdentifierOrAHiddenDriveIsRefusedAfterTheSense
 }
 
 // Each slot lists the same candidates: the usable local logical drives and
-// the exposed drives; never a cache, failed, hidden or unread one.
+// the exposed drives; never a cache, failed, hidden or unread one. An
+// exposed drive with no status attribute is offered.
 TEST_F(BootVolumeWriteTest, CandidatesLeaveOutWhatCannotBoot) {
   EXPECT_EQ(Operations::WriteSetBootVolume::Candidates(controller), (std::vector<std::string>{kData, kExposed}));
   AddPhysicalDrive("5000C50000000001000000000000AB03", true, PD::ATTR_VALUE_STATUS_FAILED);
   AddPhysicalDrive("5000C50000000001000000000000AB04", true, "");
   EXPECT_EQ(Operations::WriteSetBootVolume::Candidates(controller), (std::vector<std::string>{kData, kExposed}));
+  AddPhysicalDrive("5000C50000000001000000000000AB05", true, nullptr);
+  EXPECT_EQ(Operations::WriteSetBootVolume::Candidates(controller),
+            (std::vector<std::string>{kData, kExposed, "5000C50000000001000000000000AB05"}));
 
   // A usable drive whose identifier is not known is still offered, in its
   // place among the logical drives; writing its empty text is refused.
@@ -249,7 +253,8 @@ TEST_F(BootVolumeWriteTest, CandidatesLeaveOutWhatCannotBoot) {
   unnamed->SetAttribute(Core::Attribute(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA));
   unnamed->SetAttribute(Core::Attribute(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_OK));
   controller->AddChild(unnamed);
-  EXPECT_EQ(Operations::WriteSetBootVolume::Candidates(controller), (std::vector<std::string>{kData, "", kExposed}));
+  EXPECT_EQ(Operations::WriteSetBootVolume::Candidates(controller),
+            (std::vector<std::string>{kData, "", kExposed, "5000C50000000001000000000000AB05"}));
   EXPECT_EQ(Write({{Ret::ATTR_NAME_UNIQUE_ID, ""}}).GetValueFor(Ret::ATTR_NAME_STATUS),
             Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
   EXPECT_EQ(scope.controller->CountOpcode(0x63), 0u);

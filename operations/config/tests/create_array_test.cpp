@@ -258,23 +258,33 @@ TEST_F(CreateArrayTest, TheCapabilitiesOfferHealthyUnassignedDrivesByKind) {
   EXPECT_EQ((std::vector<std::string>{"sas0", "sas1", "sas2", "sas3", "far"}), sas) << "no data drive, no failed drive";
 }
 
-TEST_F(CreateArrayTest, ADriveWithoutAStatusIsOfferedOneWithAnEmptyStatusIsNot) {
+// A drive whose identify was refused has an empty status and is weighed
+// as a failed one: no new array takes it, a RAID 0 array of its own does.
+// A drive with no status attribute at all is offered by both.
+TEST_F(CreateArrayTest, AnUnreadDriveIsOfferedAsAFailedOneADriveWithoutAStatusAsAHealthyOne) {
   struct Case {
-    bool present;  // the status attribute is there, its text empty
-    std::vector<std::string> sas;
+    const char* name;
+    const char* status;  // nullptr: no status attribute
+    std::vector<std::string> newArray, raidZero;
   };
   for (const Case& c : std::vector<Case>{
-           {false, {"sas0", "sas1", "sas2", "sas3", "far"}},
-           {true, {"sas0", "sas1", "sas2", "far"}},
+           {"no status", nullptr, {"sas0", "sas1", "sas2", "sas3", "far"}, {"sas0", "sas1", "sas2", "sas3", "failed", "far"}},
+           {"empty status", "", {"sas0", "sas1", "sas2", "far"}, {"sas0", "sas1", "sas2", "sas3", "failed", "far"}},
+           {"failed", PD::ATTR_VALUE_STATUS_FAILED, {"sas0", "sas1", "sas2", "far"},
+            {"sas0", "sas1", "sas2", "sas3", "failed", "far"}},
        }) {
-    if (c.present)
-      Drive("sas3")->SetAttribute(Core::Attribute(PD::ATTR_NAME_STATUS, ""));
+    if (c.status != nullptr)
+      Drive("sas3")->SetAttribute(Core::Attribute(PD::ATTR_NAME_STATUS, c.status));
     else
       Drive("sas3")->RemoveAttribute(PD::ATTR_NAME_STATUS);
-    std::vector<std::string> ids;
+    std::vector<std::string> newArray, raidZero;
     for (const auto& candidate : Operations::WriteCreateArray::FindCandidates(controller))
-      if (candidate.second == PD::ATTR_VALUE_INTERFACE_SAS) ids.push_back(candidate.first->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-    EXPECT_EQ(c.sas, ids) << (c.present ? "empty status" : "no status");
+      if (candidate.second == PD::ATTR_VALUE_INTERFACE_SAS) newArray.push_back(candidate.first->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+    for (const Handle& drive : Operations::WriteCreateArrayAndR0::OfferedDrives(controller))
+      if (drive->HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS))
+        raidZero.push_back(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+    EXPECT_EQ(c.newArray, newArray) << c.name;
+    EXPECT_EQ(c.raidZero, raidZero) << c.name;
   }
 }
 

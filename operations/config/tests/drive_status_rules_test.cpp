@@ -5,9 +5,10 @@
 // same states less the one of no valid size, plus a failure through
 // predictive spare activation. A candidate for an array's transformation is
 // refused only while not supported or in an erase: a failed drive stays a
-// candidate for its caller to weigh. The empty status of a drive whose
-// identify was refused is ruled out as a failed one. Every other state
-// passes all three.
+// candidate for its caller to weigh. Every other state passes all three.
+// Every rule weighs a drive by one status: the empty one of a drive whose
+// identify was refused as a failed one, no status attribute as the empty
+// text, which passes.
 
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "operations/config/drive_status_rules.h"
 #include "operations/config/drive_suitability.h"
 #include "operations/config/new_array_drive_offer.h"
+#include "schema/physical_drive.h"
 
 namespace {
 
@@ -34,7 +36,6 @@ const std::set<std::string> kNewArrayRuledOut = {
     PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
     PD::ATTR_VALUE_STATUS_ERASE_FAILED,      PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
     PD::ATTR_VALUE_STATUS_SIZE_NOT_VALID,    PD::ATTR_VALUE_STATUS_FAILED,
-    "",
 };
 
 const std::set<std::string> kArrayPlaceRuledOut = {
@@ -42,7 +43,6 @@ const std::set<std::string> kArrayPlaceRuledOut = {
     PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
     PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
     PD::ATTR_VALUE_STATUS_ERASE_FAILED,      PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
-    "",
 };
 
 const std::set<std::string> kCandidateRuledOut = {
@@ -53,7 +53,7 @@ const std::set<std::string> kCandidateRuledOut = {
 
 // States in no list, which both tests pass.
 const std::vector<std::string> kPassing = {
-    PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE, PD::ATTR_VALUE_STATUS_REBUILDING,
+    "", PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE, PD::ATTR_VALUE_STATUS_REBUILDING,
     "ATTR_VALUE_STATUS_FAILED ",
 };
 
@@ -88,6 +88,23 @@ TEST(DriveStatusRulesTest, BothDriveTestsFollowTheTable) {
               Operations::IsUnofferedDriveStatus(status, true))
         << status;
     EXPECT_EQ(!offPlace, Operations::IsPhysicalDriveStatusUsable(status)) << status;
+  }
+}
+
+TEST(DriveStatusRulesTest, AnUnreadDriveIsWeighedAsFailedADriveWithoutAStatusAsTheEmptyText) {
+  struct Case {
+    const char* status;  // nullptr: no status attribute
+    const char* weighed;
+  };
+  for (const Case& c : std::vector<Case>{
+           {nullptr, ""},
+           {"", PD::ATTR_VALUE_STATUS_FAILED},
+           {PD::ATTR_VALUE_STATUS_FAILED, PD::ATTR_VALUE_STATUS_FAILED},
+           {PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_STATUS_OK},
+       }) {
+    const Common::shared_ptr<Core::Device> drive(new Schema::PhysicalDrive("pd", 0, -1));
+    if (c.status != nullptr) drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_STATUS, c.status));
+    EXPECT_EQ(c.weighed, Operations::WeighedDriveStatus(*drive)) << (c.status ? c.status : "no status");
   }
 }
 

@@ -137,8 +137,7 @@ TEST(DriveSuitabilityTest, TheLogicalDriveFoundLastAtTheLargestOffsetDecidesTheN
 
 TEST(DriveSuitabilityTest, FailedAndErasedDrivesAreNotUsablePredictiveFailureIs) {
   const std::vector<std::pair<const char*, bool>> cases = {
-      // The empty status of a drive whose identify was refused.
-      {"", false},
+      {"", true},
       {PD::ATTR_VALUE_STATUS_OK, true},
       {PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE, true},
       {PD::ATTR_VALUE_STATUS_FAILED, false},

@@ -189,19 +189,39 @@ TEST_F(SpareChecksTest, AFailedSpareIsRefusedUnlessConfirmedAndAGoodOneIsSaved) 
 }
 
 // A drive whose identify was refused has an empty status: not read, it is
-// refused as a spare as a failed one is, with nothing saved.
-TEST_F(SpareChecksTest, AnUnreadSpareIsRefusedAsAFailedOne) {
-  const std::string before = ReadFile(TopologyPath());
-  const Handle unread = DriveAt("1I:1:8");
-  ASSERT_TRUE(unread);
-  unread->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", ""));
-  ASSERT_TRUE(OpenSparesOfB());
-  const VLKSAL::OperationPagePtr refused =
-      VLKSAL::SubmitOperationPage(Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:8"}))}));
-  ASSERT_TRUE(refused);
-  EXPECT_EQ("ResubmitNeeded", refused->m_Result);
-  EXPECT_EQ("ERROR:STR_WARNING_FAILED_SPARE\n", Messages(refused));
-  EXPECT_EQ(before, ReadFile(TopologyPath()));
+// refused as a spare as a failed one is, with nothing saved. A drive with no
+// status attribute is no failed one: it is saved as a spare.
+TEST_F(SpareChecksTest, AnUnreadSpareIsRefusedAsAFailedOneADriveWithoutAStatusIsSaved) {
+  struct Case {
+    const char* drive;
+    bool present;  // the status attribute is there, its text empty
+    const char* result;
+    const char* messages;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"1I:1:8", true, "ResubmitNeeded", "ERROR:STR_WARNING_FAILED_SPARE\n"},
+           {"1I:1:6", false, nullptr, ""},
+       }) {
+    const std::string before = ReadFile(TopologyPath());
+    const Handle drive = DriveAt(c.drive);
+    ASSERT_TRUE(drive) << c.drive;
+    if (c.present)
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", ""));
+    else
+      drive->RemoveAttribute("ATTR_NAME_STATUS");
+    ASSERT_TRUE(OpenSparesOfB());
+    const VLKSAL::OperationPagePtr page =
+        VLKSAL::SubmitOperationPage(Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({c.drive}))}));
+    ASSERT_TRUE(page) << c.drive;
+    EXPECT_EQ(c.messages, Messages(page)) << c.drive;
+    if (c.result != nullptr) {
+      EXPECT_EQ(c.result, page->m_Result) << c.drive;
+      EXPECT_EQ(before, ReadFile(TopologyPath())) << c.drive;
+    } else {
+      const std::vector<std::string> spares = SparesOf(SavedController()["arrays"][1]);
+      EXPECT_NE(spares.end(), std::find(spares.begin(), spares.end(), c.drive)) << c.drive;
+    }
+  }
 }
 
 // The dialog names every spare the array keeps: none chosen is not

@@ -1,4 +1,5 @@
-// The report of the controller reads that failed behind a show: every
+// The report of the controller reads that failed behind a show (and behind
+// a drive list the controller could not list, cli/targets/drive_lists.h): every
 // device printed that carries a failed-read mark (core/read_failures.h),
 // and a controller left in the communication-error state by its own
 // information read, gets an error naming it and what could not be read,

@@ -1,4 +1,4 @@
-#include "cli/show/read_failure_report.h"
+#include "cli/targets/read_failure_report.h"
 
 #include <string>
 #include <vector>
