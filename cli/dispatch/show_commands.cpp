@@ -158,6 +158,12 @@ void ReportTargetReadFailures(const TargetSelection& targets, CLIPrinter& printe
   }
 }
 
+// A physical drive, of either block size.
+bool IsPhysicalDriveEntry(const TargetEntry& entry) {
+  return IsOfType(entry.first, Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
+         IsOfType(entry.first, Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN);
+}
+
 // Runs a copy of show on every device of the list, in order; returns the
 // copy, with the headers it remembers.
 CShowOp ShowEachTarget(const DeviceList& devices, const CShowOp& show) {
@@ -255,20 +261,18 @@ void StorageCLI::Show() {
   CShowOp copy(show);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
   // Controllers or physical drives listed one to a line ("ctrl all show",
-  // "ctrl slot=0 pd all show"): their lines rest on neither the physical
-  // LUN report nor the encryption status senses.
-  const bool oneLineListing =
-      wildcard && !detail &&
-      (std::all_of(utils.m_selectedDevices.begin(), utils.m_selectedDevices.end(),
-                   [](const TargetEntry& entry) {
-                     return IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
-                   }) ||
-       std::all_of(utils.m_selectedDevices.begin(), utils.m_selectedDevices.end(), [](const TargetEntry& entry) {
-         return IsOfType(entry.first, Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
-                IsOfType(entry.first, Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN);
-       }));
+  // "ctrl slot=0 pd all show"): their lines rest on no encryption status
+  // sense, and the controllers' lines not on the physical LUN report.
+  const auto allOf = [&](bool (*isOfKind)(const TargetEntry&)) {
+    return std::all_of(utils.m_selectedDevices.begin(), utils.m_selectedDevices.end(), isOfKind);
+  };
+  const bool controllerLines = wildcard && !detail && allOf([](const TargetEntry& entry) {
+    return IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+  });
+  const bool driveLines = wildcard && !detail && allOf(IsPhysicalDriveEntry);
   ReportTargetReadFailures(utils.m_selectedDevices, m_printer,
-                           oneLineListing ? ReadsListingsDoNotRelyOn(false) : std::vector<const char*>());
+                           controllerLines || driveLines ? ReadsListingsDoNotRelyOn(driveLines)
+                                                         : std::vector<const char*>());
   m_printer.PrintLine("");
 }
 
@@ -295,7 +299,11 @@ void StorageCLI::ShowStatus() {
   m_printer.PrintLine("");
   CStatusOp copy(statusOp);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
-  ReportTargetReadFailures(utils.m_selectedDevices, m_printer, ReadsListingsDoNotRelyOn(false));
+  // A drive's status line rests on the physical LUN report.
+  ReportTargetReadFailures(
+      utils.m_selectedDevices, m_printer,
+      ReadsListingsDoNotRelyOn(std::any_of(utils.m_selectedDevices.begin(), utils.m_selectedDevices.end(),
+                                           IsPhysicalDriveEntry)));
   m_printer.PrintLine("");
 }
 

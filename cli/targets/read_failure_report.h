@@ -44,13 +44,17 @@ std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting, bool m
 // and of physical drives ("ctrl slot=0 pd all show") and the
 // configuration listing without "detail". None of their lines is an
 // encryption state, so the encryption status senses are left out. Nor do
-// the status lines and the one-line listings come from the physical LUN
-// report (a drive's status line and its one line come from the
-// controller's drive read, not from the drive's own SCSI reads; a
-// controller's line from its identify), but the configuration listing
-// lists the enclosure processors and expanders the report finds: with
-// listsReportedDevices its mark stays. Told, a mark left out would end "ctrl all show status"
-// or "ctrl all show" in an error over lines that were read in full.
+// the controllers' lines and the status lines of controllers, arrays and
+// logical drives come from the physical LUN report (a controller's line
+// comes from its identify, an array's and a logical drive's from the
+// controller's reads), but a drive's line does: with the report refused
+// every drive is read at the controller's own address, and on
+// physical-drive-states.json "ctrl slot=2 pd all show" and "... show
+// status" printed the drive being erased (bay 11) as OK and ended 0. With
+// listsReportedDevices (the lines list drives, or the enclosure processors
+// and expanders the report finds) its mark stays. Told, a mark left out
+// would end "ctrl all show status" or "ctrl all show" in an error over
+// lines that were read in full.
 std::vector<const char*> ReadsListingsDoNotRelyOn(bool listsReportedDevices);
 
 #endif  // QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_

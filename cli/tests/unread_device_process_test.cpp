@@ -407,9 +407,10 @@ namespace {
 
 // The physical LUN report refused once at the start-up: the drives the
 // controller knows are still listed, but their reads went to the
-// controller's own address, so the detailed show names the failed report
-// and ends non-zero. A rescan whose report is answered clears it: the show after it
-// names nothing, and the run ends with that last command's 0.
+// controller's own address, so the show, one line to a drive or in full,
+// names the failed report and ends non-zero. A rescan whose report is
+// answered clears it: the show after it names nothing, and the run ends
+// with that last command's 0.
 struct RefusedReportCase {
   const char* name;
   nlohmann::json refusal;  // the fault's kind of refusal
@@ -451,6 +452,8 @@ INSTANTIATE_TEST_SUITE_P(
                           true},
         RefusedReportCase{"AllDrivesCommandStatus", kCommandStatus, "ctrl slot=0 pd all show detail",
                           "physicaldrive 1I:1:3\n", true},
+        RefusedReportCase{"AllDrivesOneToALine", kIllegalRequest, "ctrl slot=0 pd all show",
+                          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)", true},
         RefusedReportCase{"OneDrive", kIllegalRequest, "ctrl slot=0 pd 1I:1:3 show", "physicaldrive 1I:1:3\n", true},
         RefusedReportCase{"ARescanReadsTheReport", kIllegalRequest,
                           "ctrl slot=0 pd all show detail ; rescan ; ctrl slot=0 pd all show detail",
@@ -459,11 +462,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // "show status", the one-line listings of controllers and of physical
 // drives and the configuration listing print no line that the encryption
-// status senses give, and the first three none that the physical LUN
-// report gives: with such a read
-// refused, the lines are printed as read and the run ends 0, while a show
-// that prints what it gives (the enclosure processors and expanders of the
-// configuration listing, the detailed records) still names the failed read.
+// status senses give, and the controllers' lines none that the physical
+// LUN report gives: with such a read refused, the lines are printed as
+// read and the run ends 0, while a show that prints what it gives (the
+// drives' lines and status lines, read at the controller's address with
+// the report refused; the enclosure processors and expanders of the
+// configuration listing; the detailed records) still names the failed
+// read. On physical-drive-states.json the drive being erased (bay 11)
+// reads as OK with the report refused.
 struct StatusReadCase {
   const char* name;
   const char* topology;
@@ -495,16 +501,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StatusReadCase{"ControllerStatusBesideTheReport", "single-controller.json", kRefusedPhysicalReport,
                        "ctrl all show status", "   Battery/Capacitor Status: OK\n", false},
-        StatusReadCase{"DriveStatusBesideTheReport", "single-controller.json", kRefusedPhysicalReport,
-                       "ctrl slot=0 pd all show status",
-                       "   physicaldrive 1I:1:3 (port 1I:box 1:bay 3, 1200.2 GB): OK\n", false},
+        StatusReadCase{"DriveStatusBesideTheReport", "physical-drive-states.json", kRefusedPhysicalReport,
+                       "ctrl slot=2 pd all show status", "   physicaldrive 1I:1:11 (port 1I:box 1:bay 11, 1200.2 GB): ",
+                       true},
         StatusReadCase{"ControllerStatusBesideTheEncryptionSense", "encryption.json", kRefusedEncryptionSense,
                        "ctrl all show status", "   Battery/Capacitor Status: OK\n", false},
         StatusReadCase{"DetailBesideTheEncryptionSense", "encryption.json", kRefusedEncryptionSense,
                        "ctrl all show detail", "Corvex C400i in Slot 1", true},
-        StatusReadCase{"DriveLinesBesideTheReport", "single-controller.json", kRefusedPhysicalReport,
-                       "ctrl slot=0 pd all show",
-                       "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)\n", false},
+        StatusReadCase{"DriveLinesBesideTheReport", "physical-drive-states.json", kRefusedPhysicalReport,
+                       "ctrl slot=2 pd all show", "      physicaldrive 1I:1:11 (port 1I:box 1:bay 11, SAS, 1200.2 GB, ",
+                       true},
+        StatusReadCase{"ArrayStatusBesideTheReport", "physical-drive-states.json", kRefusedPhysicalReport,
+                       "ctrl slot=2 array all show status", "   array A: ", false},
         StatusReadCase{"DriveLinesBesideTheEncryptionSense", "encryption.json", kRefusedEncryptionSense,
                        "ctrl slot=1 pd all show",
                        "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)\n", false},

@@ -20,6 +20,7 @@
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
+#include "sysmod/csmi_pass_through.h"
 #include "sysmod/device_address.h"
 
 namespace Operations {
@@ -236,11 +237,16 @@ Core::OperationReturn WriteBackgroundActivity::VisitCsmiDevice(ConcreteCSMIDevic
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   bool pause = false;
   if (!ReadState(*this, pause, result)) return result;
-  // A device whose address is not a CSMI one gets no request, and the
-  // operation succeeds: nothing went to a device, nothing was refused.
+  // A device whose address is not a CSMI one ("CSMI:", a number, ":" and
+  // the SAS address) gets no request, and the operation succeeds: nothing
+  // went to a device, nothing was refused.
   Core::SysMod::AddressFields fields;
   Core::SysMod::ParseDeviceAddress(device.GetAddress(), fields);
-  if (!Core::SysMod::StartsWith(fields[Core::SysMod::kFieldProtocolAddress], Core::SysMod::kPrefixCsmi)) return result;
+  const std::string& protocol = fields[Core::SysMod::kFieldProtocolAddress];
+  Core::SysMod::CSMITarget target;
+  if (!Core::SysMod::StartsWith(protocol, Core::SysMod::kPrefixCsmi) ||
+      !Core::SysMod::ParseCSMITarget(protocol.substr(std::string(Core::SysMod::kPrefixCsmi).size()), target))
+    return result;
   CSMIPauseResumeActivity request(pause);
   // A request that did not go through changed nothing: not a success.
   if (!request.Execute(device)) result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);

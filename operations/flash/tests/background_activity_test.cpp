@@ -41,6 +41,9 @@ TEST(BackgroundActivityTest, OnlyADeviceWithACsmiAddressGetsTheRequest) {
       {"CSMI:0:500605B000EE003E", -5, 1, Ret::ATTR_VALUE_STATUS_FAILURE},
       {"SCSI:0:1:0", 0, 0, Ret::ATTR_VALUE_STATUS_SUCCESS},
       {"KVSI:0000000000003F00", -5, 0, Ret::ATTR_VALUE_STATUS_SUCCESS},
+      // No controller number: not a CSMI address either.
+      {"CSMI:500605B000EE003E", -5, 0, Ret::ATTR_VALUE_STATUS_SUCCESS},
+      {"CSMI::500605B000EE003E", -5, 0, Ret::ATTR_VALUE_STATUS_SUCCESS},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.protocol);
