@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/tests/simulated_app_fixture.h"
 #include "core/device_finder.h"
@@ -128,6 +130,52 @@ TEST_F(ManageSpareDriveOnOneArrayTest, TheNamedDrivesAreTheWholeSpareSet) {
   EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_SPARE", Drive("3")->GetValueFor("ATTR_NAME_DRIVE_TYPE"));
   const nlohmann::json saved = nlohmann::json::parse(ReadFile(TopologyPath()));
   EXPECT_EQ(nlohmann::json::array({"1I:1:3"}), saved["controllers"][0]["arrays"][0]["spares"]);
+}
+
+// The drive ids a spare tree offers, in any rebuild mode.
+void OfferedIds(Core::Capability& node, std::vector<std::string>& ids) {
+  if (node.HasAttribute("ATTR_NAME_UNIQUE_ID")) ids.push_back(node.GetValueFor("ATTR_NAME_UNIQUE_ID"));
+  for (auto it = node.Begin(); it != node.End(); ++it)
+    if (*it) OfferedIds(**it, ids);
+}
+
+// The unassigned 1I:1:3 by its status: a failed, rebuilding or unsupported
+// drive is never offered as a spare; a drive whose identify was refused
+// (its status empty) is weighed as a failed one; a drive with no status at
+// all passes, as do OK and, with predictive spare activation off,
+// predictive failure.
+TEST_F(ManageSpareDriveOnOneArrayTest, TheTreeOffersADriveByItsStatusAnUnreadOneAsAFailedOne) {
+  struct Case {
+    const char* status;  // nullptr: no status attribute
+    bool offered;
+  };
+  const Handle arrayA = Array(0);
+  ASSERT_TRUE(arrayA);
+  const Handle drive = Drive("3");
+  ASSERT_TRUE(drive);
+  const std::string id = drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
+  for (const Case& c : std::vector<Case>{
+           {nullptr, true},
+           {"", false},
+           {"ATTR_VALUE_STATUS_FAILED", false},
+           {"ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA", false},
+           {"ATTR_VALUE_STATUS_NOT_SUPPORTED", false},
+           {"ATTR_VALUE_STATUS_REBUILDING", false},
+           {"ATTR_VALUE_STATUS_OK", true},
+           {"ATTR_VALUE_STATUS_PREDICTIVE_FAILURE", true},
+       }) {
+    SCOPED_TRACE(c.status ? c.status : "no status");
+    if (c.status != nullptr)
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", c.status));
+    else
+      drive->RemoveAttribute("ATTR_NAME_STATUS");
+    Operations::WriteManageSpareDrive operation;
+    const Common::shared_ptr<Core::Capability> root = operation.pCapabilitiesImpl(arrayA);
+    ASSERT_TRUE(root);
+    std::vector<std::string> ids;
+    OfferedIds(*root, ids);
+    EXPECT_EQ(c.offered, std::find(ids.begin(), ids.end(), id) != ids.end());
+  }
 }
 
 TEST_F(ManageSpareDriveOperationTest, ASpareOfAnotherArrayIsSharedAndSaved) {

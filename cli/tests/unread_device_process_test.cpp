@@ -139,10 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// One drive of ssd-caching-lab's slot 0 (1I:1:7, drive number 6) unread, its
-// identify refused, or failed: a change that a failed drive cannot take does
-// not take the unread one either, and nothing is saved. Unread, the drive is
-// listed as 1:6.
+// One drive of ssd-caching-lab's slot 0 (1I:1:9, drive number 8, SAS like
+// both arrays) unread, its identify refused, or failed: a change that a
+// failed drive cannot take does not take the unread one either, and nothing
+// is saved; healthy, the same command takes it. The identify carries the
+// drive number in the high byte of its command value's upper 16 bits, so the
+// fault's function is 8 << 8. Drive 1I:1:5 is made a SAS disk of the same
+// size, so that a move has two drives of the array's kind. Unread, the drive
+// is listed as 1:8.
+enum class DriveState { kHealthy, kUnread, kFailed };
+
 struct OneUnreadDriveCase {
   const char* name;
   const char* command;  // %s: the drive's name
@@ -156,24 +162,35 @@ class OneUnreadDriveProcessTest : public qmvlk_test::TopologyCopyTest,
 
 TEST_P(OneUnreadDriveProcessTest, TheUnreadDriveIsRefusedAsTheFailedOneWithNothingSaved) {
   const OneUnreadDriveCase& c = GetParam();
-  for (const bool unread : {true, false}) {
-    SCOPED_TRACE(unread ? "unread" : "failed");
+  for (const DriveState state : {DriveState::kHealthy, DriveState::kUnread, DriveState::kFailed}) {
+    SCOPED_TRACE(state == DriveState::kHealthy ? "healthy" : state == DriveState::kUnread ? "unread" : "failed");
     UseTopology("ssd-caching-lab.json", [&](json& topology) {
       topology["controllers"] = json::array({topology["controllers"][0]});
-      if (unread)
+      json& second = Controller(topology)["physicalDrives"][4];
+      second["interface"] = "SAS";
+      second["rotationalSpeed"] = 10000;
+      second["sizeBlocks"] = Controller(topology)["physicalDrives"][8]["sizeBlocks"];
+      if (state == DriveState::kUnread)
         Controller(topology)["faults"] =
-            json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"function", 6}}});
-      else
-        Controller(topology)["physicalDrives"][6]["failed"] = true;
+            json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"function", 8 << 8}}});
+      if (state == DriveState::kFailed) Controller(topology)["physicalDrives"][8]["failed"] = true;
     });
     const json before = Saved();
     std::string command(c.command);
-    command.replace(command.find("%s"), 2, unread ? "1:6" : "1I:1:7");
-    EXPECT_EQ(Run(command), 1) << m_output;
-    if (unread) {
-      EXPECT_NE(m_output.find(c.unread), std::string::npos) << m_output;
+    command.replace(command.find("%s"), 2, state == DriveState::kUnread ? "1:8" : "1I:1:9");
+    if (state == DriveState::kHealthy) {
+      EXPECT_EQ(Run(command), 0) << m_output;
+      EXPECT_NE(Saved(), before);
+      continue;
     }
+    EXPECT_EQ(Run(command), 1) << m_output;
     EXPECT_EQ(Saved(), before);
+    if (state == DriveState::kUnread) {
+      EXPECT_NE(m_output.find(c.unread), std::string::npos) << m_output;
+      // The fault hits the drive: named 1:8, it is there, unread.
+      EXPECT_EQ(Run("ctrl slot=0 pd 1:8 show"), 1) << m_output;
+      EXPECT_NE(m_output.find("physicaldrive 1:8: The identify data"), std::string::npos) << m_output;
+    }
   }
 }
 
@@ -181,11 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, OneUnreadDriveProcessTest,
     ::testing::Values(
         OneUnreadDriveCase{"Spare", "ctrl slot=0 array A add spares=%s",
-                           "Error: Drive 1:6 can not be added to the array as a spare."},
+                           "Error: Drive 1:8 can not be added to the array as a spare."},
         OneUnreadDriveCase{"NewArray", "ctrl slot=0 create type=ld drives=%s raid=0 forced",
-                           "Error: Cannot create array. Cannot add physical drive 1:6"},
-        OneUnreadDriveCase{"ArrayMove", "ctrl slot=0 array B modify drives=%s forced",
-                           "Error: Cannot create array. Cannot add physical drive 1:6"}),
+                           "Error: Cannot create array. Cannot add physical drive 1:8"},
+        OneUnreadDriveCase{"ArrayMove", "ctrl slot=0 array B modify drives=1I:1:5,%s forced",
+                           "Error: Cannot create array. Cannot add physical drive 1:8"}),
     [](const ::testing::TestParamInfo<OneUnreadDriveCase>& info) { return std::string(info.param.name); });
 
 // One drive's identify refused (drive number 4, 1I:1:5, unassigned), the
