@@ -1712,7 +1712,9 @@ TEST_F(NoCacheOperationsTest, APlainDriveIsMadeWithoutTheCacheConfiguration) {
 // A primary that is not acceptable is found once the caching drive is
 // made: the creation fails as an invalid argument, without a reason, and
 // the caching drive stays on the cache array, bound to nothing; nothing is
-// recorded for undo.
+// recorded for undo. The failed result names the caching drive by its
+// number, and after the last write nothing is sent but the sense of the
+// new drive's configuration.
 class UnacceptablePrimaryTest : public SsdCachingTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(UnacceptablePrimaryTest, LeavesTheCachingDriveMadeAndUnbound) {
@@ -1733,7 +1735,17 @@ TEST_P(UnacceptablePrimaryTest, LeavesTheCachingDriveMadeAndUnbound) {
   const unsigned undos = ConfigMod::CommandManager.CanUndo(Id(controller));
   const json before = SavedController(1);
   m_port->GetCounters().Reset();
+  const std::string log = TopologyPath() + ".commands";
+  std::ofstream(log, std::ios::trunc).close();
+  Sim::SetCommandLogPath(log);
   const Core::OperationReturn result = CreateCachingOn(cache, Caching(primary, LD::ATTR_VALUE_RAID_0, "33554432"));
+  Sim::SetCommandLogPath(std::string());
+  std::vector<int> afterLastWrite;
+  for (const qmvlk_test::SentCommand& sent : qmvlk_test::ReadCommandLog(log)) {
+    if (sent.IsWrite()) afterLastWrite.clear();
+    else afterLastWrite.push_back(sent.Opcode());
+  }
+  EXPECT_EQ(std::vector<int>({0x50}), afterLastWrite);
   EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS));
   EXPECT_EQ("", result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
   EXPECT_EQ(1u, m_port->GetCounters().Commands(0x51));
@@ -1747,6 +1759,7 @@ TEST_P(UnacceptablePrimaryTest, LeavesTheCachingDriveMadeAndUnbound) {
   const json& made = drives.back();
   EXPECT_TRUE(made["details"].value("cacheLun", false)) << made.dump();
   EXPECT_FALSE(made["details"].contains("ssdCaching")) << made.dump();
+  EXPECT_EQ(std::to_string(made["number"].get<int>()), result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnacceptablePrimaryTest, ::testing::Values("array", "no-such-drive", "cached"),

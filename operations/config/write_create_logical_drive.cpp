@@ -449,7 +449,13 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   }
   // The drive a caching drive caches, once the caching drive is made.
   std::uint16_t primary = 0;
-  if (result.IsSuccess() && m_isCaching) ResolvePrimaryLun(controller, primary, result);
+  // A primary that is not acceptable leaves the caching drive made, and the
+  // failed result carries its number as the other failures after a made
+  // drive do: without it, a primary naming the cache array itself would
+  // fail the creation with no word of the caching drive that stays on the
+  // cache array (a half-done change hidden).
+  if (result.IsSuccess() && m_isCaching && !ResolvePrimaryLun(controller, primary, result))
+    result.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(m_volumes.back().number))));
   // The pair is made unless the controller reports no cache operations;
   // a pair that cannot be made is the creation's failure, and the caching
   // drive, which would cache nothing, is taken off again. One the

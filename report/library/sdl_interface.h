@@ -76,6 +76,7 @@ std::string GetReportText(int32_t format);
 // when the run built no tree or its archive could not be created, filled
 // or closed.
 bool SaveReport(Common::OutputStream& out);
+// The same save under the name the "diag" command calls it by.
 inline bool WriteReport(Common::OutputStream& out) { return SaveReport(out); }
 // Whether the last run left no archive because memory ran out.
 bool ReportRanOutOfMemory();
