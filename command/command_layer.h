@@ -28,7 +28,7 @@ bool SendBMICRequest(const std::string& address, Interface::SysMod::Command::BMI
 bool SendSCSIRequest(const std::string& address, Interface::SysMod::Command::SCSIRequest* request, bool bypass,
                      bool noStore);
 
-// Never cached, but for an ATA read inside a read-only run (read_cache.h).
+// Never answered from the cache: each of these requests reaches the device.
 // Reads (data in, the ATA sanitize status, NVMe commands that transfer
 // from the drive, SMP report functions) leave the cache alone; everything
 // else empties the controller's state. A CSMI request (a background

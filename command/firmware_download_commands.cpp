@@ -293,10 +293,10 @@ bool FlashSESFirmware::Issue(SCSIDevice& device) {
       // An image of length 0 has no chunk: nothing is sent, and the
       // statuses stay clear.
       if (m_imageSize == 0) return true;
-      // Nothing is sent of an image of only zero bytes and blanks (4,096
-      // zero bytes): flashed, it would take the device's firmware and be
-      // told "Done.".
-      if (!OffsetsFit(m_imageSize) || !ImageHasContent(m_image, m_imageSize)) return false;
+      // Sent as it is, whatever bytes it holds: the SEP judges the image,
+      // and one it refuses (of only zero bytes, say) fails the command. No
+      // image behind a length would be read from address 0: a crash.
+      if (m_image == nullptr || !OffsetsFit(m_imageSize)) return false;
       // Each chunk with its retries under the mutex; the pause after it
       // outside, and none after the tail (always shorter than a chunk).
       return ChunkLoop(m_image, m_imageSize, m_chunkSize,

@@ -336,7 +336,8 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedByTheToolOrByTheOperationOnDrive
       {"drive-flash-lab.json", drive + "directory.bin", kNotRegular, false},
       {"drive-flash-lab.json", drive + "empty.bin", "Invalid parameters. file cannot be opened.", false},
       {"drive-flash-lab.json", deferredDrive + "zero.bin", kFailed, true},
-      {"sep-flash-lab.json", sep + "zero.bin", kFailed, true},
+      // Sent as it is: the SEP itself refuses an image of zero bytes.
+      {"sep-flash-lab.json", sep + "zero.bin", kRefusedAtEnd, true},
       {"sep-flash-lab.json", sep + "pk200.bin", kOverlap, false},
       {"sep-flash-lab.json", sep + "pkout.bin", kRefusedAtEnd, true},
       {"sep-flash-lab.json", sep + "fifo.bin", kNotRegular, false},
@@ -371,18 +372,21 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedByTheToolOrByTheOperationOnDrive
 }
 
 // An unwritten image file, 4,096 zero bytes, is refused with not a byte
-// of it sent: no WRITE BUFFER reaches the drive or the SEP, no image
-// segment the controller; flashed, it would take the device's firmware.
-TEST_F(FlashRefusalsTest, AnImageOfZeroBytesIsRefusedWithNothingOfItSent) {
+// of it sent to a drive (no WRITE BUFFER) or a controller (no image
+// segment). A SEP gets it as it is and refuses it itself: the flash fails
+// and the SEP keeps its firmware.
+TEST_F(FlashRefusalsTest, AnImageOfZeroBytesIsRefusedAndNoFirmwareChanges) {
   const struct {
     const char* lab;
     std::string command;  // words of qmvlkcli, or of the diagnostics tool after "perform"
     bool diagnosticsTool;
+    bool sent;  // the image's WRITE BUFFERs reach the device
   } kCases[] = {
-      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash immediate=enable forced file=zero.bin", false},
-      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:2 flash immediate=enable forced file=zero.bin", false},
-      {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash forced file=zero.bin", false},
-      {"flash-lab.json", "ctrl slot=0 perform OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE image=zero.bin", true},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash immediate=enable forced file=zero.bin", false, false},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:2 flash immediate=enable forced file=zero.bin", false, false},
+      {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash forced file=zero.bin", false, true},
+      {"flash-lab.json", "ctrl slot=0 perform OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE image=zero.bin", true,
+       false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
@@ -400,10 +404,12 @@ TEST_F(FlashRefusalsTest, AnImageOfZeroBytesIsRefusedWithNothingOfItSent) {
     }
     EXPECT_EQ(status, 1) << m_output;
     EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    bool writeBuffer = false;
     for (const Sent& s : m_sent) {
-      EXPECT_FALSE(s.toDevice && !s.cdb.empty() && s.cdb[0] == 0x3B) << qmvlk_test::SpacedHex(s.cdb);
+      writeBuffer = writeBuffer || (s.toDevice && !s.cdb.empty() && s.cdb[0] == 0x3B);
       EXPECT_NE(BmicOpcode(s), 0xD2) << qmvlk_test::SpacedHex(s.cdb);
     }
+    EXPECT_EQ(writeBuffer, c.sent);
     EXPECT_EQ(Saved(), before);
   }
 }

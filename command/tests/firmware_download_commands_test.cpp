@@ -231,24 +231,34 @@ TEST_F(FirmwareDownloadTest, AnUnsoundRecordRefusesTheWholeTextImage) {
   }
 }
 
-// An image with nothing in it is refused before anything is sent, in every
-// mode that would otherwise report success having sent nothing, but for
-// the enclosure's chunked download of length 0, which has no chunk.
+// An image with nothing in it is refused before anything is sent by the
+// drive forms; the enclosure's chunked download sends it as it is (the SEP
+// judges it): no chunk for length 0, one per 512 bytes begun otherwise. Its
+// S-record text forms find no record in it and send nothing.
 TEST_F(FirmwareDownloadTest, AnEmptyOrBlankImageSendsNothingAndFails) {
-  const std::vector<std::string> images = {"", std::string(1024, '\0'), std::string(1024, ' '), "\r\n\r\n\t "};
+  const struct {
+    std::string text;
+    std::size_t sesChunks;
+  } images[] = {{"", 0}, {std::string(1024, '\0'), 2}, {std::string(1024, ' '), 2}, {"\r\n\r\n\t ", 1}};
   const std::uint32_t chunk = 512;
   const std::uint8_t bufferId = 0;
-  for (const std::string& text : images) {
+  for (const auto& [text, sesChunks] : images) {
     const auto* image = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto size = static_cast<std::uint32_t>(text.size());
     SCOPED_TRACE(size);
-    for (const std::uint32_t mode : {1u, 7u, 14u, 0x107u, 0x10Eu}) {
+    for (const std::uint32_t mode : {1u, 7u, 14u}) {
       SCOPED_TRACE(mode);
       FakeScsiDevice device;
       FlashSESFirmware command(mode, image, size, chunk, bufferId);
-      // A chunked enclosure download of length 0 has no chunk: it sends
-      // nothing and succeeds.
-      EXPECT_EQ(command.Send(device), size == 0 && mode < 0x100);
+      EXPECT_TRUE(command.Send(device));
+      ASSERT_EQ(device.sent.size(), sesChunks);
+      for (const auto& sent : device.sent) EXPECT_EQ(sent.cdb[1], mode);
+    }
+    for (const std::uint32_t mode : {0x107u, 0x10Eu}) {
+      SCOPED_TRACE(mode);
+      FakeScsiDevice device;
+      FlashSESFirmware command(mode, image, size, chunk, bufferId);
+      EXPECT_FALSE(command.Send(device));
       EXPECT_TRUE(device.sent.empty());
     }
     for (const std::uint32_t mode : {1u, 6u, 7u, 14u}) {
