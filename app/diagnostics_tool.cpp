@@ -145,8 +145,8 @@ int Dump(Core::Device& device, const std::string& structure, const std::string& 
 
 // The images the arguments name, read before any controller is locked: a
 // file that cannot be read, is longer than the operation takes, or holds
-// nothing to send (the command line's checks of its content) is refused
-// with nothing locked or sent.
+// S-record text for a SEP that does not read (the command line's checks of
+// its content) is refused with nothing locked or sent.
 bool LoadImages(const Request& request, std::vector<Operations::FirmwareImage>& images) {
   namespace FSEP = Interface::FlashMod::SEP;
   const bool sep = request.operation == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE ||

@@ -113,17 +113,6 @@ bool IsSoundRecord(const std::uint8_t* record, std::uint32_t length) {
 
 }  // namespace
 
-bool ImageHasContent(const std::uint8_t* image, std::uint32_t size) {
-  // Checked before the first chunk: an image of only NULs and blanks, an
-  // unwritten or truncated file (a file of 4,096 zero bytes, say), would
-  // be flashed onto the device, its firmware lost, and the flash told
-  // "Done.".
-  if (image == nullptr) return false;
-  for (std::uint32_t i = 0; i < size; ++i)
-    if (!IsBlank(image[i])) return true;
-  return false;
-}
-
 bool LooksLikeTextImage(const std::uint8_t* image, std::uint32_t size) {
   if (image == nullptr) return false;
   // Line breaks before the first record are passed over as the split
@@ -223,10 +212,10 @@ bool FlashPhysicalDriveFirmware::Issue(SCSIDevice& device) {
     case 6:
     case 7:
     case 14:
-      // Nothing is sent of an image of only zero bytes and blanks (4,096
-      // zero bytes): flashed, it would take the device's firmware and be
-      // told "Done.".
-      if (!OffsetsFit(m_imageSize) || !ImageHasContent(m_image, m_imageSize)) return false;
+      // Sent as it is, whatever bytes it holds: the drive judges the image,
+      // and one it refuses (of only zero bytes, say) fails the chunk. No
+      // image behind a length would be read from address 0: a crash.
+      if (!OffsetsFit(m_imageSize) || (m_image == nullptr && m_imageSize != 0)) return false;
       return ChunkLoop(m_image, m_imageSize, m_chunkSize,
                        [&](const std::uint8_t* chunk, std::uint32_t length, std::uint32_t offset) {
                          SetChunk(chunk, length, offset);
@@ -386,10 +375,10 @@ bool FlashATAPhysicalDriveFirmware::Issue(SCSIDevice& device) {
       return SendChunk(device);
     case 3:
     case 14:
-      // Nothing is sent of an image of only zero bytes and blanks (4,096
-      // zero bytes): flashed, it would take the device's firmware and be
-      // told "Done.".
-      if (!FitsAtaBlocks(m_imageSize, m_chunkSize) || !ImageHasContent(m_image, m_imageSize)) return false;
+      // Sent as it is, whatever bytes it holds: the drive judges the image,
+      // and one it refuses (of only zero bytes, say) fails the chunk. No
+      // image behind a length would be read from address 0: a crash.
+      if (!FitsAtaBlocks(m_imageSize, m_chunkSize) || (m_image == nullptr && m_imageSize != 0)) return false;
       return ChunkLoop(m_image, m_imageSize, m_chunkSize,
                        [&](const std::uint8_t* chunk, std::uint32_t length, std::uint32_t offset) {
                          SetChunk(chunk, length, offset);

@@ -67,10 +67,6 @@ bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
 // record type digit and two hexadecimal digits of count.
 bool LooksLikeTextImage(const std::uint8_t* image, std::uint32_t size);
 
-// Whether the image holds anything to send: not empty, and not only
-// blanks and NULs (what an unwritten or truncated file holds).
-bool ImageHasContent(const std::uint8_t* image, std::uint32_t size);
-
 // The enclosure form: each chunk is retried on UNIT ATTENTION (at most 11
 // attempts) and TASK SET FULL (at most 12,001, 50 ms apart); the chunked
 // modes hold flashMutex around each chunk so that threads flashing

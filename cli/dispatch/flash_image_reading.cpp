@@ -83,13 +83,6 @@ bool ReadFlashImage(CLIPrinter& printer, const std::string& file, const FlashReq
 bool FlashImageHasFirmware(CLIPrinter& printer, const std::string& file, FlashKind kind, bool textOnly,
                            const std::uint8_t* image, std::size_t length) {
   const auto size = static_cast<std::uint32_t>(length);
-  // An unwritten or truncated file (4,096 zero bytes, say) is refused
-  // before anything is sent: flashed, it would take the device's firmware
-  // and be told "Done.".
-  if (!ImageHasContent(image, size)) {
-    Refuse(printer, "Invalid parameters. file " + file + " holds no firmware: only zero bytes and blanks.");
-    return false;
-  }
   // A SEP takes S-record text as it is: a corrupt record would reach it.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> records;
   if (kind == FlashKind::kSep && textOnly && !LooksLikeTextImage(image, size)) {

@@ -22,10 +22,10 @@
 bool ReadFlashImage(CLIPrinter& printer, const std::string& file, const FlashRequest& request,
                     std::vector<std::uint8_t>& bytes);
 
-// Whether the image read holds firmware to send: not only zero bytes and
-// blanks, and for a SEP S-record text whose every record reads, where the
-// image is meant as such text or textOnly (the SEP takes nothing else).
-// false after the refusal is printed.
+// Whether the image read holds firmware to send: for a SEP, S-record text
+// whose every record reads, where the image is meant as such text or
+// textOnly (the SEP takes nothing else). Any other image goes to the
+// device as it is, which judges it. false after the refusal is printed.
 bool FlashImageHasFirmware(CLIPrinter& printer, const std::string& file, FlashKind kind, bool textOnly,
                            const std::uint8_t* bytes, std::size_t size);
 

@@ -271,7 +271,6 @@ TEST_F(DriveFlashTest, RefusalsSendNoFlashCommand) {
   {
     std::ofstream(m_dir.file("big17.bin")).close();
     std::filesystem::resize_file(m_dir.file("big17.bin"), 17u << 20);
-    // Not blank: the operation refuses a blank image whatever its size.
     std::ofstream(m_dir.file("big9.bin"), std::ios::binary) << std::string(9000000, '\x33');
   }
   // The operation refuses what its fields cannot carry, after the start

@@ -327,8 +327,10 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedByTheToolOrByTheOperationOnDrive
     const char* message;
     bool started;  // the image reached the operation
   } kCases[] = {
-      {"drive-flash-lab.json", drive + "zero.bin", kFailed, true},
-      {"drive-flash-lab.json", drive + "blank.bin", kFailed, true},
+      // Sent as it is: the drive itself refuses an image of zero bytes and
+      // blanks.
+      {"drive-flash-lab.json", drive + "zero.bin", kRefusedAtEnd, true},
+      {"drive-flash-lab.json", drive + "blank.bin", kRefusedAtEnd, true},
       {"drive-flash-lab.json", drive + "pk200.bin", kOverlap, false},
       {"drive-flash-lab.json", drive + "pkout.bin", kRefusedAtEnd, true},
       {"drive-flash-lab.json", drive + "fifo.bin", kNotRegular, false},
@@ -371,22 +373,35 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedByTheToolOrByTheOperationOnDrive
   }
 }
 
-// An unwritten image file, 4,096 zero bytes, is refused with not a byte
-// of it sent to a drive (no WRITE BUFFER) or a controller (no image
-// segment). A SEP gets it as it is and refuses it itself: the flash fails
-// and the SEP keeps its firmware.
+// An unwritten image file, 4,096 zero bytes, goes to each kind of device
+// as it is, and the device refuses it itself: the flash fails, the tool
+// says so, and the device keeps its firmware.
 TEST_F(FlashRefusalsTest, AnImageOfZeroBytesIsRefusedAndNoFirmwareChanges) {
+  enum class ImageSend { kWriteBuffer, kDownloadMicrocode, kImageSegment };
+  const char* kDriveRefused = "The physical drive refused the image when it was to activate it";
+  const char* kSepRefused = "The SEP refused the image when it was to activate it";
+  const char* kControllerRefused = "\"ATTR_NAME_STATUS\": \"ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR\"";
   const struct {
     const char* lab;
     std::string command;  // words of qmvlkcli, or of the diagnostics tool after "perform"
     bool diagnosticsTool;
-    bool sent;  // the image's WRITE BUFFERs reach the device
+    ImageSend send;  // how the image reaches the device
+    const char* refusal;
   } kCases[] = {
-      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash immediate=enable forced file=zero.bin", false, false},
-      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:2 flash immediate=enable forced file=zero.bin", false, false},
-      {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash forced file=zero.bin", false, true},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash immediate=enable forced file=zero.bin", false,
+       ImageSend::kWriteBuffer, kDriveRefused},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:2 flash immediate=enable forced file=zero.bin", false,
+       ImageSend::kWriteBuffer, kDriveRefused},
+      {"drive-flash-lab.json",
+       "ctrl slot=0 pd 1I:1:2 perform OPERATION_WRITE_FLASH_PHYSICAL_DRIVE image=zero.bin "
+       "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3",
+       true, ImageSend::kDownloadMicrocode, kDriveRefused},
+      {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash forced file=zero.bin", false, ImageSend::kWriteBuffer,
+       kSepRefused},
+      {"sep-flash-lab.json", "ctrl slot=0 sep 15872 perform OPERATION_WRITE_FLASH_SEP_FIRMWARE image=zero.bin", true,
+       ImageSend::kWriteBuffer, kSepRefused},
       {"flash-lab.json", "ctrl slot=0 perform OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE image=zero.bin", true,
-       false},
+       ImageSend::kImageSegment, kControllerRefused},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
@@ -404,12 +419,22 @@ TEST_F(FlashRefusalsTest, AnImageOfZeroBytesIsRefusedAndNoFirmwareChanges) {
     }
     EXPECT_EQ(status, 1) << m_output;
     EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
-    bool writeBuffer = false;
+    EXPECT_NE(Flat(m_output).find(Flat(c.refusal)), std::string::npos) << m_output;
+    bool sent = false;
     for (const Sent& s : m_sent) {
-      writeBuffer = writeBuffer || (s.toDevice && !s.cdb.empty() && s.cdb[0] == 0x3B);
-      EXPECT_NE(BmicOpcode(s), 0xD2) << qmvlk_test::SpacedHex(s.cdb);
+      switch (c.send) {
+        case ImageSend::kWriteBuffer:
+          sent = sent || (s.toDevice && !s.cdb.empty() && s.cdb[0] == 0x3B);
+          break;
+        case ImageSend::kDownloadMicrocode:
+          sent = sent || (s.toDevice && s.cdb.size() == 16 && s.cdb[0] == 0x85 && s.cdb[14] == 0x92);
+          break;
+        case ImageSend::kImageSegment:
+          sent = sent || BmicOpcode(s) == 0xD2;
+          break;
+      }
     }
-    EXPECT_EQ(writeBuffer, c.sent);
+    EXPECT_TRUE(sent);
     EXPECT_EQ(Saved(), before);
   }
 }
@@ -455,8 +480,9 @@ TEST_F(FlashRefusalsTest, TheDiagnosticsToolReadsNoLongerImageThanItsOperationTa
     const char* message;
   } kCases[] = {
       {"OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", "sparse.bin", kTooLong},
+      // Not refused here: the controller refuses it itself.
       {"OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", "zero.bin",
-       "Error: Invalid parameters. file zero.bin holds no firmware: only zero bytes and blanks."},
+       "\"ATTR_NAME_STATUS\": \"ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR\""},
       {"OPERATION_WRITE_FLASH_SEP_FIRMWARE", "sparse.bin", kTooLong},
       {"OPERATION_WRITE_FLASH_SEP_FIRMWARE", "garbage.txt", "holds S-record text that does not read"},
   };

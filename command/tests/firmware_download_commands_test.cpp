@@ -231,18 +231,21 @@ TEST_F(FirmwareDownloadTest, AnUnsoundRecordRefusesTheWholeTextImage) {
   }
 }
 
-// An image with nothing in it is refused before anything is sent by the
-// drive forms; the enclosure's chunked download sends it as it is (the SEP
-// judges it): no chunk for length 0, one per 512 bytes begun otherwise. Its
-// S-record text forms find no record in it and send nothing.
-TEST_F(FirmwareDownloadTest, AnEmptyOrBlankImageSendsNothingAndFails) {
+// An image with nothing in it goes to the device as it is, in every
+// chunked form (the device judges it): no chunk for length 0, one per 512
+// bytes begun otherwise; the SATA form only whole blocks. The S-record text
+// forms find no record in it and send nothing. No image behind a length is
+// refused with nothing sent.
+TEST_F(FirmwareDownloadTest, AnEmptyOrBlankImageGoesToTheDeviceAsItIs) {
   const struct {
     std::string text;
-    std::size_t sesChunks;
-  } images[] = {{"", 0}, {std::string(1024, '\0'), 2}, {std::string(1024, ' '), 2}, {"\r\n\r\n\t ", 1}};
+    std::size_t chunks;
+    bool ataSent;  // whole blocks: the SATA form sends the same chunks
+  } images[] = {{"", 0, true}, {std::string(1024, '\0'), 2, true}, {std::string(1024, ' '), 2, true},
+                {"\r\n\r\n\t ", 1, false}};
   const std::uint32_t chunk = 512;
   const std::uint8_t bufferId = 0;
-  for (const auto& [text, sesChunks] : images) {
+  for (const auto& [text, chunks, ataSent] : images) {
     const auto* image = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto size = static_cast<std::uint32_t>(text.size());
     SCOPED_TRACE(size);
@@ -251,7 +254,7 @@ TEST_F(FirmwareDownloadTest, AnEmptyOrBlankImageSendsNothingAndFails) {
       FakeScsiDevice device;
       FlashSESFirmware command(mode, image, size, chunk, bufferId);
       EXPECT_TRUE(command.Send(device));
-      ASSERT_EQ(device.sent.size(), sesChunks);
+      ASSERT_EQ(device.sent.size(), chunks);
       for (const auto& sent : device.sent) EXPECT_EQ(sent.cdb[1], mode);
     }
     for (const std::uint32_t mode : {0x107u, 0x10Eu}) {
@@ -265,24 +268,35 @@ TEST_F(FirmwareDownloadTest, AnEmptyOrBlankImageSendsNothingAndFails) {
       SCOPED_TRACE(mode);
       FakeScsiDevice device;
       FlashPhysicalDriveFirmware command(mode, image, size, chunk, 0);
-      EXPECT_FALSE(command.Send(device));
-      EXPECT_TRUE(device.sent.empty());
+      EXPECT_TRUE(command.Send(device));
+      ASSERT_EQ(device.sent.size(), chunks);
+      for (const auto& sent : device.sent) EXPECT_EQ(sent.cdb[1], mode);
     }
     for (const std::uint32_t mode : {3u, 14u}) {
       SCOPED_TRACE(mode);
       FakeScsiDevice device;
       FlashATAPhysicalDriveFirmware command(mode, image, size, chunk);
-      EXPECT_FALSE(command.Send(device));
-      EXPECT_TRUE(device.sent.empty());
+      EXPECT_EQ(command.Send(device), ataSent);
+      ASSERT_EQ(device.sent.size(), ataSent ? chunks : 0u);
+      for (const auto& sent : device.sent) EXPECT_EQ(sent.cdb[4], mode);
     }
   }
-  // One byte of content is an image.
-  std::vector<std::uint8_t> image(1024, 0);
-  image[700] = 0x5A;
-  FakeScsiDevice device;
-  FlashPhysicalDriveFirmware command(7, image.data(), 1024, chunk, 0);
-  EXPECT_TRUE(command.Send(device));
-  EXPECT_EQ(device.sent.size(), 2u);
+  // An image of 1,024 bytes at address 0 would be read from there: nothing
+  // is sent and the download fails.
+  for (const std::uint32_t mode : {1u, 6u, 7u, 14u}) {
+    SCOPED_TRACE(mode);
+    FakeScsiDevice device;
+    FlashPhysicalDriveFirmware command(mode, nullptr, 1024, chunk, 0);
+    EXPECT_FALSE(command.Send(device));
+    EXPECT_TRUE(device.sent.empty());
+  }
+  for (const std::uint32_t mode : {3u, 14u}) {
+    SCOPED_TRACE(mode);
+    FakeScsiDevice device;
+    FlashATAPhysicalDriveFirmware command(mode, nullptr, 1024, chunk);
+    EXPECT_FALSE(command.Send(device));
+    EXPECT_TRUE(device.sent.empty());
+  }
 }
 
 // A mode outside a class's table sends nothing; the drive form fails, the
@@ -313,7 +327,6 @@ TEST_F(FirmwareDownloadTest, AModeOutsideTheTableSendsNothing) {
 
 TEST_F(FirmwareDownloadTest, AtaDownloadCountsBlocks) {
   std::vector<std::uint8_t> image(1048576 + 512, 0);
-  image[0] = 0x5A;  // an image, not an unwritten file
   FakeScsiDevice device;
   const std::uint32_t size = static_cast<std::uint32_t>(image.size()), chunk = 1048576;
   FlashATAPhysicalDriveFirmware command(image.data(), size, chunk);
