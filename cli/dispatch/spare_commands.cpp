@@ -46,6 +46,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/capability_finder.h"
+#include "operations/config/drive_status_rules.h"
 #include "operations/framework/device_lookup.h"
 #include "sysmod/port/platform_port.h"
 
@@ -117,7 +118,13 @@ double SmallestDataDrive(const DeviceHandle& array) {
   return smallest;
 }
 
-bool IsFailed(const DeviceHandle& drive) { return drive->GetValueFor(kStatus) == kFailed; }
+// A spare whose identify was refused (its status unread) is weighed as a
+// failed one, as the spare operation weighs it: read as healthy, it stayed
+// in the spare set handed to the operation, which refuses it, so on
+// spares-lab.json with 1I:1:8's identify refused "array A modify
+// sparetype=autoreplace forced" ended in two command failures instead of
+// the failed-spare refusal.
+bool IsFailed(const DeviceHandle& drive) { return Operations::WeighedDriveStatus(*drive) == kFailed; }
 
 // The port:box:bay text of a spare, as "spares=" takes it; a part the
 // drive does not carry is left out with its ":".
