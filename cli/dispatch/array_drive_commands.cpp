@@ -456,6 +456,12 @@ void StorageCLI::Heal() {
     drives = ParsePhysicalDriveList(drives, m_printer, true);
     if (CError::GetErrorCode() != 0) return;
     if (!first->HasOperation(kHeal)) {
+      // The heal is offered from the array's logical drives as read: with
+      // that read refused, "array A heal drives=1I:1:10" on transform-lab
+      // (logical drive 0's configuration read refused) said "ACE not
+      // supported", a state no read showed, where the heal would run. The
+      // controller's failed read is told instead.
+      if (ToldUnreadDriveList(m_printer, controller)) return;
       if (controller &&
           controller->HasAttributeAndIs(AC::ATTR_NAME_ACE_SUPPORTED, AC::ATTR_VALUE_ACE_SUPPORTED_FALSE))
         Error(m_printer, MapString(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED));

@@ -302,6 +302,12 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
   }
   if (RefusedDriveType(printer, driveType)) failed = true;
   if (!target || !target->HasOperation(kArrayR0)) {
+    // The creation is offered from the drives the controller read as
+    // unassigned: with its logical drives' read refused, "ctrl slot=0 create
+    // type=arrayr0 drives=1I:1:3" on single-controller said "Unassigned
+    // drives for creation not available" with 1I:1:3 unassigned. The
+    // controller's failed read is told instead.
+    if (target && ToldUnreadDriveList(printer, GetControllerOfDevice(target))) return false;
     CError::PrintOperationNotSupported(printer, target, kArrayR0);
     return false;
   }

@@ -643,3 +643,55 @@ TEST_F(UnreadExpanderProcessTest, AFailedExpanderIdentifyIsToldAndRefusesNoSetti
 }
 
 }  // namespace
+
+namespace {
+
+// The logical drives' read refused (0x50 with command status 4): a change
+// whose refusal rests on what that read would have given (the operation not
+// offered, no drive for it) tells the controller's failed read, once for
+// each command that met it, never a state; the run ends 1 and nothing is
+// written. "after": 2 lets the first command's reads pass and refuses the
+// second's; 0 refuses both.
+class LogicalDrivesReadRefusedProcessTest : public qmvlk_test::TopologyCopyTest {};
+
+TEST_F(LogicalDrivesReadRefusedProcessTest, AChangeTellsTheFailedReadNeverAStateAndWritesNothing) {
+  const char* const kUnread =
+      "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or\n"
+      "       status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS) could not be read.";
+  const struct {
+    const char* topology;
+    json fault;
+    const char* command;
+    int told;             // how often the failed read is told
+    const char* refusal;  // the state the failed read is not told as
+  } cases[] = {
+      // Logical drive 0's configuration read refused.
+      {"transform-lab.json", {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 0}},
+       "ctrl slot=0 array A heal drives=1I:1:10", 1, "ACE not supported"},
+      {"single-controller.json", {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}},
+       "ctrl slot=0 show ; ctrl slot=0 create type=arrayr0 drives=1I:1:3", 1,
+       "Reason: Unassigned drives for creation not available"},
+      {"single-controller.json", {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 0}},
+       "ctrl slot=0 show ; ctrl slot=0 create type=arrayr0 drives=1I:1:3", 2,
+       "Reason: Unassigned drives for creation not available"},
+      {"single-controller.json", {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}},
+       "ctrl slot=0 show ; ctrl slot=0 array A add drives=1I:1:3", 1, "Drives for transformation not available"},
+      {"single-controller.json", {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}},
+       "ctrl slot=0 show ; ctrl slot=0 array A add spares=1I:1:3", 1, "Assignable spares not available"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.topology) + ": " + c.fault.dump() + ": " + c.command);
+    UseTopology(c.topology, [&](json& topology) { Controller(topology)["faults"] = json::array({c.fault}); });
+    const json before = Saved();
+    EXPECT_EQ(Run(c.command), 1) << m_output;
+    int told = 0;
+    for (std::size_t at = m_output.find(kUnread); at != std::string::npos; at = m_output.find(kUnread, at + 1))
+      ++told;
+    EXPECT_EQ(told, c.told) << m_output;
+    EXPECT_EQ(m_output.find(c.refusal), std::string::npos) << m_output;
+    for (const qmvlk_test::SentCommand& s : m_sent) EXPECT_FALSE(s.IsWrite()) << s.Opcode();
+    EXPECT_EQ(Saved(), before);
+  }
+}
+
+}  // namespace
