@@ -30,6 +30,13 @@ void MarkReadFailure(AttributeSubscriber& device, const char* name, const std::s
 
 void ClearReadFailure(AttributeSubscriber& device, const char* name) { device.RemoveAttribute(name); }
 
+std::vector<const char*> ReadFailureNamesBut(const char* kept) {
+  std::vector<const char*> names;
+  for (const char* name : kMarks)
+    if (std::string(name) != kept) names.push_back(name);
+  return names;
+}
+
 std::vector<std::string> GetReadFailures(const AttributeSource& device, const std::vector<const char*>& leftOut) {
   std::vector<std::string> texts;
   for (const char* name : kMarks) {

@@ -19,6 +19,9 @@ namespace Core {
 void MarkReadFailure(AttributeSubscriber& device, const char* name, const std::string& what);
 // Removes mark name.
 void ClearReadFailure(AttributeSubscriber& device, const char* name);
+// The names of every mark but kept, in name order: a caller that tells
+// one read's failure alone leaves all the others out with it.
+std::vector<const char*> ReadFailureNamesBut(const char* kept);
 // The texts of every mark the device carries, in name order, but for the
 // marks named in leftOut.
 std::vector<std::string> GetReadFailures(const AttributeSource& device, const std::vector<const char*>& leftOut = {});

@@ -31,6 +31,7 @@
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "core/device_operation.h"
+#include "core/read_failures.h"
 #include "operations/config/raw_bmic_command.h"
 #include "operations/framework/change_record.h"
 #include "sysmod/requests.h"
@@ -449,15 +450,8 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
 // the power mode's read is told here; the frame has told the others the
 // keyword relies on.
 bool PowerModeUnread(StorageUTILS& utils) {
-  namespace Marks = Interface::NIMBMod::ReadFailure;
-  static const std::vector<const char*> others = {
-      Marks::ATTR_NAME_READ_FAILURE_IDENTIFY,          Marks::ATTR_NAME_READ_FAILURE_SERIAL_NUMBER,
-      Marks::ATTR_NAME_READ_FAILURE_ENCLOSURES,        Marks::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES,
-      Marks::ATTR_NAME_READ_FAILURE_EXPANDERS,         Marks::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES,
-      Marks::ATTR_NAME_READ_FAILURE_INFORMATION,       Marks::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS,
-      Marks::ATTR_NAME_READ_FAILURE_CACHE_STATUS,      Marks::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS,
-      Marks::ATTR_NAME_READ_FAILURE_SSD_CACHE_STATISTICS, Marks::ATTR_NAME_READ_FAILURE_IO_MODULE_AREA,
-      Marks::ATTR_NAME_READ_FAILURE_BACKPLANE_AREA};
+  static const std::vector<const char*> others =
+      Core::ReadFailureNamesBut(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_POWER_MODE);
   for (const auto& selected : utils.m_selectedDevices)
     if (ReportReadFailures(utils.m_printer, selected.first, false, others)) return true;
   return false;

@@ -350,6 +350,20 @@ TEST_F(RediscoveryFailureProcessTest, ADriveListTellsTheFailedReadNotThatADriveC
        "ctrl slot=0 show config ; ctrl slot=0 create type=ld drives=1I:1:3,1I:1:4 raid=1",
        "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or\n"
        "       status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+      // The caching logical drive's drives are checked after the
+      // controller is read again: that read keeps the failed read told.
+      {"single-controller.json",
+       {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}},
+       "ctrl slot=0 show ; ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced",
+       "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or\n"
+       "       status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+      // Two logical drives: the start-up's and the first command's reads
+      // pass.
+      {"ssd-caching-lab.json",
+       {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 4}},
+       "ctrl slot=0 show ; ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced",
+       "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or\n"
+       "       status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
       // The second logical drive's read refused: the arrays are listed,
       // their drives are not.
       {"two-arrays.json",

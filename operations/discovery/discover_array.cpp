@@ -113,10 +113,15 @@ Core::OperationReturn DiscoverArray::visit(Schema::ArrayController& controller) 
       AC::ATTR_NAME_IO_BYPASS_SUPPORTED, AC::ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE);
   LogicalDriveWalk walk = ReadConfiguredLogicalDrives(
       controller, ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer())), !rpiSupported);
+  // The controller carries the failed read of its logical drives until
+  // this walk reads them all again; physical-drive discovery, later in the
+  // same pass, only adds its own failure to it.
   if (walk.failed) {
     KeepFirstFailure(result, walk.failure);
     Core::MarkReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES,
                           kUnreadLogicalDrives);
+  } else {
+    Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES);
   }
 
   PhysicalDriveMap allData(physicalBytes);

@@ -60,8 +60,14 @@ Common::shared_ptr<Core::Filter> DiscoverExpander::pFilterImpl() const {
   return Core::SharedFilter<DiscoverExpanderFilter>();
 }
 
+// The controller's walk identifies every expander the controller lists
+// (those in enclosures too) and runs before the enclosures' own: its
+// success alone removes the mark of an earlier failed identify.
 Core::OperationReturn DiscoverExpander::visit(Schema::ArrayController& controller) {
-  return DiscoverExpanders(controller, controller, controller, kOutsideEnclosures);
+  Core::OperationReturn result = DiscoverExpanders(controller, controller, controller, kOutsideEnclosures);
+  if (result.IsSuccess())
+    Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_EXPANDERS);
+  return result;
 }
 
 Core::OperationReturn DiscoverExpander::visit(Schema::StorageEnclosure& enclosure) {

@@ -269,11 +269,13 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
   // at, a "pd all show" after a report refused with CHECK CONDITION
   // (ILLEGAL REQUEST) lists those drives and ends with success; the mark
   // makes the show name the failed report and end non-zero.
-  // The controller's information read removes the mark at the start of
-  // each pass.
+  // The mark stays until the report is read again on the controller's own
+  // discovery, which runs before its drive cages'.
   if (devices.ReportFailed()) {
     Core::MarkReadFailure(*controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES,
                           kUnreadPhysicalDevices);
+  } else if (!underCage) {
+    Core::ClearReadFailure(*controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES);
   }
   for (std::uint32_t i = 0; i < maps.data.GetCapacity() && i <= 0xFFFF; ++i) {
     // A cage's few drives are told from the rest first, before a role is

@@ -230,6 +230,10 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
       Core::MarkReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCLOSURES,
                             "The description of box " + std::to_string(unread) + " (SENSE BUS PARAMETERS)");
       stale.clear();
+    } else {
+      // Every box the controller counts was read again: the mark of an
+      // earlier failed read goes with it, and only then.
+      Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCLOSURES);
     }
   }
   for (auto it = stale.begin(); it != stale.end(); ++it) {

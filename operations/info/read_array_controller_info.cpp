@@ -12,7 +12,6 @@
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/controller_identity_table.h"
-#include "core/read_failures.h"
 #include "core/controller_slot.h"
 #include "operations/discovery/controller_attributes.h"
 #include "operations/discovery/logical_drive_reads.h"
@@ -127,12 +126,6 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
   if (identified && identifyCommand.GetBufferSize() >= sizeof(_IDENTIFY_CONTROLLER)) {
     CompleteUnidentifiedIdentity(out, controller, *identifyCommand.GetData());
   }
-  // The marks that the discoveries after this read set in the same pass
-  // start afresh with it.
-  Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCLOSURES);
-  Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES);
-  Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES);
-  Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_EXPANDERS);
 
   const std::string name = controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_NAME);
   const std::string family = GetFirmwareFamilyForControllerName(name);
