@@ -74,7 +74,10 @@ std::string GetReportText(int32_t format);
 // Writes the archive of the last run to out. True when that run left a
 // complete archive and its bytes went to out; false, nothing written,
 // when the run built no tree or its archive could not be created, filled
-// or closed.
+// or closed. It answers whether the save worked, not the stream: handed the
+// stream back, a caller has no word of an archive that memory running out
+// left broken, and "ctrl all diag file=r.zip" would put a cut zip over
+// r.zip and end 0 (a failure told as success, the old report lost).
 bool SaveReport(Common::OutputStream& out);
 // The same save under the name the "diag" command calls it by.
 inline bool WriteReport(Common::OutputStream& out) { return SaveReport(out); }
