@@ -209,7 +209,21 @@ std::string SortKey(const Handle& device, bool physicalView, SortTextMemo* memo,
     AppendGroupText(key, GetEnclosureOfDevice(device), memo);
   } else {
     const Handle placement = PickSpareArray(device, true);
-    AppendGroupText(key, GetArrayOfDevice(placement), memo);
+    const Handle array = GetArrayOfDevice(placement);
+    // A device outside any array is grouped by its own text, and so is a
+    // drive whose array membership was never read: keyed by its unique id
+    // ("AC:...,PD:0", below "array") it would head the controller's list,
+    // and "show config" and "pd all show" would print it under an
+    // "unassigned" heading of its own before the arrays, the unassigned
+    // drives read then following the last array without their heading
+    // ("ctrl slot=0 show config" with IDENTIFY PHYSICAL DRIVE refused for
+    // one unassigned drive). It takes the own text it is keyed by, which
+    // puts it among the other unassigned drives.
+    if (array == device) {
+      key += OwnText(device, type);
+    } else {
+      AppendGroupText(key, array, memo);
+    }
     RecordArrayDriveKey(device, placement);
     // Only a spare is placed elsewhere; anything else records a key only
     // when it is an array itself.

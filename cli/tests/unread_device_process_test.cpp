@@ -256,6 +256,57 @@ TEST_F(OneDriveIdentifyRefusedProcessTest, TheOtherDrivesAreListedAndNoChangeTak
   }
 }
 
+// The drive whose identify is refused has no array read: it is listed in
+// the one "unassigned" group with the unassigned drives read, first of
+// them by its bus and target, and every other heading and drive stays
+// where it is with no fault.
+TEST_F(OneDriveIdentifyRefusedProcessTest, TheUnreadDriveIsListedInTheOneUnassignedGroup) {
+  const std::vector<std::string> kArrays = {
+      "array A", "physicaldrive 1I:1:1", "physicaldrive 1I:1:2",
+      "array B", "physicaldrive 1I:1:3", "physicaldrive 1I:1:4",
+      "unassigned", "physicaldrive 1:4", "physicaldrive 1I:1:6", "physicaldrive 1I:1:7",
+      "physicaldrive 1I:1:8", "physicaldrive 1I:1:9"};
+  const struct {
+    const char* command;
+    std::vector<std::string> order;  // headings and drives, in order
+  } cases[] = {
+      {"ctrl slot=0 show config",
+       {"Port Name: 1I", "CAGE-12SFF", "array A", "logicaldrive 1", "physicaldrive 1I:1:1", "physicaldrive 1I:1:2",
+        "array B", "logicaldrive 2", "physicaldrive 1I:1:3", "physicaldrive 1I:1:4", "unassigned",
+        "physicaldrive 1:4", "physicaldrive 1I:1:6", "physicaldrive 1I:1:7", "physicaldrive 1I:1:8",
+        "physicaldrive 1I:1:9"}},
+      {"ctrl slot=0 pd all show", kArrays},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("ssd-caching-lab.json", [](json& topology) {
+      topology["controllers"] = json::array({topology["controllers"][0]});
+      Controller(topology)["faults"] =
+          json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 4}}});
+    });
+    EXPECT_EQ(Run(c.command), 1) << m_output;
+    // Each heading, enclosure and drive line, by its name.
+    std::vector<std::string> order;
+    std::size_t start = 0;
+    while (start < m_output.size()) {
+      std::size_t end = m_output.find('\n', start);
+      if (end == std::string::npos) end = m_output.size();
+      std::string line = m_output.substr(start, end - start);
+      start = end + 1;
+      const std::size_t text = line.find_first_not_of(' ');
+      if (text == std::string::npos || text == 0) continue;
+      line = line.substr(text);
+      for (const std::string word : {"array ", "unassigned", "logicaldrive ", "physicaldrive ", "Port Name: ", "CAGE-"}) {
+        if (line.rfind(word, 0) != 0) continue;
+        // The line's start up to the blank that ends its name.
+        order.push_back(line.substr(0, line.find(' ', word.size())));
+        break;
+      }
+    }
+    EXPECT_EQ(order, c.order) << m_output;
+  }
+}
+
 }  // namespace
 
 namespace {
