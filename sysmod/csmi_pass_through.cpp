@@ -1,6 +1,7 @@
 #include "sysmod/csmi_pass_through.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -198,7 +199,15 @@ bool ParseCSMITarget(const std::string& text, CSMITarget& target) {
   target = CSMITarget{};
   target.phy = static_cast<std::uint8_t>(ReadDecimal(text.substr(0, colon)));
   DecodeHexBytes(text.substr(colon + 1), target.sasAddress, sizeof target.sasAddress);
-  return true;
+  // The form is a decimal number and a SAS address of 16 hexadecimal
+  // digits; the target above is still filled for the pass-through's
+  // lenient reading.
+  const std::string number = text.substr(0, colon);
+  const std::string sasAddress = text.substr(colon + 1);
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto isHexDigit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  return std::all_of(number.begin(), number.end(), isDigit) && sasAddress.size() == 16 &&
+         std::all_of(sasAddress.begin(), sasAddress.end(), isHexDigit);
 }
 
 }  // namespace Core::SysMod

@@ -64,8 +64,9 @@ bool CSMISSPPassThrough(CSMIContext& context, DeviceNode& node, std::uint32_t di
 // activity towards the device at the target's SAS address.
 bool CSMIDeviceRequest(CSMIContext& context, DeviceNode& node, const CSMITarget& target, std::uint8_t requestByte);
 
-// Reads "<phy>:<sas hex>" (the text after "CSMI:"); false when the ":" is
-// missing or the phy part is empty.
+// Reads "<phy>:<sas hex>" (the text after "CSMI:"); false when the text
+// is not of that form: a decimal phy number and 16 hexadecimal digits.
+// With a ":" after a phy part the target is filled all the same.
 bool ParseCSMITarget(const std::string& text, CSMITarget& target);
 
 }  // namespace Core::SysMod

@@ -197,6 +197,9 @@ TEST_F(AdapterPathsTest, DeviceRequestsGoOutOnlyOnTheCsmiAddressForm) {
       {"CSMI:0:5000C50000000101", true},
       {"CSMI:5000C50000000101", false},   // no second colon
       {"CSMI::5000C50000000101", false},  // no controller number
+      {"CSMI:x:5000C50000000101", false},  // a controller number not decimal
+      {"CSMI:0:5000C500", false},          // a SAS address short of 16 digits
+      {"CSMI:0:5000C5000000010G", false},  // a SAS address not hexadecimal
       {"CSMI5000C50000000101", false},
       {"KVSI:5000C50000000101", false},
   };

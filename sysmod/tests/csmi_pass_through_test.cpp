@@ -266,6 +266,8 @@ TEST_F(CsmiPassThroughTest, DeviceRequestByteChoosesTheCode) {
   CSMITarget ignored;
   EXPECT_FALSE(ParseCSMITarget("5000C50000000101", ignored));
   EXPECT_FALSE(ParseCSMITarget(":5000C50000000101", ignored));
+  EXPECT_FALSE(ParseCSMITarget("2:5000C500", ignored));
+  EXPECT_FALSE(ParseCSMITarget("2x:5000C50000000101", ignored));
 }
 
 }  // namespace

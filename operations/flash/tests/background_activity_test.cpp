@@ -44,6 +44,9 @@ TEST(BackgroundActivityTest, OnlyADeviceWithACsmiAddressGetsTheRequest) {
       // No controller number: not a CSMI address either.
       {"CSMI:500605B000EE003E", -5, 0, Ret::ATTR_VALUE_STATUS_SUCCESS},
       {"CSMI::500605B000EE003E", -5, 0, Ret::ATTR_VALUE_STATUS_SUCCESS},
+      // A number not decimal, a SAS address not of 16 hexadecimal digits.
+      {"CSMI:x:500605B000EE003E", -5, 0, Ret::ATTR_VALUE_STATUS_SUCCESS},
+      {"CSMI:0:500605B0", -5, 0, Ret::ATTR_VALUE_STATUS_SUCCESS},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.protocol);
