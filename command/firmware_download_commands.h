@@ -7,12 +7,14 @@
 // A download never sends past the image: a chunk size of 0, or an image,
 // chunk or offset that its CDB fields cannot express, is refused before
 // anything is sent; an ATA image must be whole 512-byte blocks. The chunked
-// and text modes refuse an empty image, or one of only blanks and NULs,
-// before anything is sent, and a text image is read whole first, so that a
-// corrupt one sends nothing. A chunk
-// the device took only in part (data underrun or overrun) counts as
-// failed. A download mode outside a form's table sends nothing: the drive
-// form then fails, the enclosure and SATA forms answer true.
+// modes send the image as it is, whatever bytes it holds (the device judges
+// it; an image of length 0 has no chunk), but refuse a null image behind a
+// length, which would be read from address 0. A text image is read whole
+// first, so that a corrupt one, or one with no record (empty or blank),
+// sends nothing. A chunk the device took only in part (data underrun or
+// overrun) counts as failed. A download mode outside a form's table sends
+// nothing: the drive form then fails, the enclosure and SATA forms answer
+// true.
 #pragma once
 
 #include <cstdint>

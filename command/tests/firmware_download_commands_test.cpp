@@ -297,6 +297,13 @@ TEST_F(FirmwareDownloadTest, AnEmptyOrBlankImageGoesToTheDeviceAsItIs) {
     EXPECT_FALSE(command.Send(device));
     EXPECT_TRUE(device.sent.empty());
   }
+  for (const std::uint32_t mode : {1u, 7u, 14u}) {
+    SCOPED_TRACE(mode);
+    FakeScsiDevice device;
+    FlashSESFirmware command(mode, nullptr, 1024, chunk, bufferId);
+    EXPECT_FALSE(command.Send(device));
+    EXPECT_TRUE(device.sent.empty());
+  }
 }
 
 // A mode outside a class's table sends nothing; the drive form fails, the
