@@ -201,7 +201,9 @@ bool ParseCSMITarget(const std::string& text, CSMITarget& target) {
   DecodeHexBytes(text.substr(colon + 1), target.sasAddress, sizeof target.sasAddress);
   // The form is a decimal number and a SAS address of 16 hexadecimal
   // digits; the target above is still filled for the pass-through's
-  // lenient reading.
+  // lenient reading. Taken as a device address, "CSMI:x:5000C50000000101"
+  // would send its request to controller 0, and "CSMI:0:5000C500" to a
+  // SAS address no device carries.
   const std::string number = text.substr(0, colon);
   const std::string sasAddress = text.substr(colon + 1);
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
