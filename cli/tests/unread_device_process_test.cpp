@@ -14,6 +14,15 @@
 
 namespace {
 
+// The error a controller's refused logical-drive read gives, as the
+// single-controller (slot 0) and two-arrays (slot 2) topologies name it.
+const char kSlot0LogicalDrivesUnread[] =
+    "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or\n"
+    "       status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS) could not be read.";
+const char kSlot2LogicalDrivesUnread[] =
+    "Error: Corvex C400i in Slot 2: A logical drive's configuration or status (SENSE\n"
+    "       LOGICAL DRIVE CONFIGURATION or STATUS) could not be read.";
+
 struct UnreadCase {
   const char* name;
   const char* opcode;  // the refused controller command
@@ -358,9 +367,7 @@ TEST_F(RediscoveryFailureProcessTest, ATargetAfterARefusedIdentifyTellsTheFailed
 // array target then tells the failed read alone, exit 1, never that the
 // controller holds no such array.
 TEST_F(RediscoveryFailureProcessTest, AnArrayTargetTellsTheFailedReadNotThatThereAreNoArrays) {
-  const char* const kUnread =
-      "Error: Corvex C400i in Slot 2: A logical drive's configuration or status (SENSE\n"
-      "       LOGICAL DRIVE CONFIGURATION or STATUS) could not be read.";
+  const char* const kUnread = kSlot2LogicalDrivesUnread;
   for (const char* command :
        {"ctrl slot=2 array all show", "ctrl slot=2 array A show", "ctrl slot=2 array all delete forced"}) {
     SCOPED_TRACE(command);
@@ -393,40 +400,30 @@ TEST_F(RediscoveryFailureProcessTest, ADriveListTellsTheFailedReadNotThatADriveC
       // The second command's fresh read refused.
       {"single-controller.json",
        {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}},
-       "ctrl slot=0 show ; ctrl slot=0 create type=ld drives=1I:1:3 raid=0",
-       "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or\n"
-       "       status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+       "ctrl slot=0 show ; ctrl slot=0 create type=ld drives=1I:1:3 raid=0", kSlot0LogicalDrivesUnread},
       {"single-controller.json",
        {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}},
-       "ctrl slot=0 show config ; ctrl slot=0 create type=ld drives=1I:1:3,1I:1:4 raid=1",
-       "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or\n"
-       "       status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+       "ctrl slot=0 show config ; ctrl slot=0 create type=ld drives=1I:1:3,1I:1:4 raid=1", kSlot0LogicalDrivesUnread},
       // The caching logical drive's drives are checked after the
       // controller is read again: that read keeps the failed read told.
       {"single-controller.json",
        {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}},
        "ctrl slot=0 show ; ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced",
-       "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or\n"
-       "       status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+       kSlot0LogicalDrivesUnread},
       // Two logical drives: the start-up's and the first command's reads
       // pass.
       {"ssd-caching-lab.json",
        {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 4}},
        "ctrl slot=0 show ; ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced",
-       "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or\n"
-       "       status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+       kSlot0LogicalDrivesUnread},
       // The second logical drive's read refused: the arrays are listed,
       // their drives are not.
       {"two-arrays.json",
        {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 1}},
-       "ctrl slot=2 array A modify drives=1I:1:3,1I:1:4",
-       "Error: Corvex C400i in Slot 2: A logical drive's configuration or status (SENSE\n"
-       "       LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+       "ctrl slot=2 array A modify drives=1I:1:3,1I:1:4", kSlot2LogicalDrivesUnread},
       {"two-arrays.json",
        {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 1}},
-       "ctrl slot=2 ld 1 modify drives=1I:1:3,1I:1:4",
-       "Error: Corvex C400i in Slot 2: A logical drive's configuration or status (SENSE\n"
-       "       LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."},
+       "ctrl slot=2 ld 1 modify drives=1I:1:3,1I:1:4", kSlot2LogicalDrivesUnread},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -642,9 +639,7 @@ TEST_F(UnreadLogicalDrivesProcessTest, NoDriveIsShownUnassigned) {
 // answered by the failed read alone: the drives were never read, so no
 // line says that the controller has none. Exit 1.
 TEST_F(UnreadLogicalDrivesProcessTest, ADriveTargetTellsTheFailedReadNotThatThereAreNoDrives) {
-  const char* const kUnread =
-      "Error: Corvex C400i in Slot 2: A logical drive's configuration or status (SENSE\n"
-      "       LOGICAL DRIVE CONFIGURATION or STATUS) could not be read.";
+  const char* const kUnread = kSlot2LogicalDrivesUnread;
   const char* const commands[] = {"ctrl slot=2 pd all show", "ctrl slot=2 pd 1I:1:1 show",
                                   "ctrl slot=2 array A pd all show", "ctrl slot=2 ssdpd all show",
                                   "ctrl slot=2 pd all modify led=on"};
@@ -720,9 +715,7 @@ namespace {
 class LogicalDrivesReadRefusedProcessTest : public qmvlk_test::TopologyCopyTest {};
 
 TEST_F(LogicalDrivesReadRefusedProcessTest, AChangeTellsTheFailedReadNeverAStateAndWritesNothing) {
-  const char* const kUnread =
-      "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or\n"
-      "       status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS) could not be read.";
+  const char* const kUnread = kSlot0LogicalDrivesUnread;
   const struct {
     const char* topology;
     json fault;

@@ -273,6 +273,20 @@ nlohmann::json List(const std::vector<std::pair<std::string, std::string>>& entr
 // What the page shows, run under node on a data file of the one
 // controller given, written into the unpacked archive's directory; a
 // discarded value when the page did not run.
+// A drive "d" whose wear gauge reads OK, with the status list given.
+nlohmann::json GaugedDrive(const nlohmann::json& status) {
+  return {{"deviceType", "PhysicalDrive"},
+          {"id", "d"},
+          {"marketingName", "d"},
+          {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}})},
+          {"PhysicalDriveStatus", status}};
+}
+
+// A controller "C1" holding drives.
+nlohmann::json ControllerOf(const nlohmann::json& drives) {
+  return {{"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"}, {"DeviceList", drives}};
+}
+
 nlohmann::json PageOf(const std::string& directory, const nlohmann::json& controller) {
   std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile(nlohmann::json::array({controller}));
   Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
@@ -400,8 +414,7 @@ TEST_F(WearGaugeReportProcessTest, TheUsageBarsColourEachSsdByItsWearAndDaysLeft
                       {"TelvarSSDWearGauge", List(c.wear)}, {"PhysicalDriveStatus", List({{"Device Type", "0x01"}})}});
     expected.push_back(c.colour);
   }
-  const nlohmann::json corvex = {
-      {"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"}, {"DeviceList", drives}};
+  const nlohmann::json corvex = ControllerOf(drives);
   const nlohmann::json page = PageOf(directory, corvex);
   ASSERT_FALSE(page.is_discarded());
   EXPECT_EQ(nlohmann::json(expected), page["colours"]);
@@ -433,8 +446,7 @@ TEST_F(WearGaugeReportProcessTest, AnEmptyUtilizationIsUnknownUsage) {
     drives.push_back({{"deviceType", "PhysicalDrive"}, {"id", std::to_string(drives.size())}, {"marketingName", "d"},
                       {"TelvarSSDWearGauge", List(wear)}, {"PhysicalDriveStatus", List({{"Device Type", "0x01"}})}});
   }
-  const nlohmann::json corvex = {
-      {"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"}, {"DeviceList", drives}};
+  const nlohmann::json corvex = ControllerOf(drives);
   const nlohmann::json page = PageOf(directory, corvex);
   ASSERT_FALSE(page.is_discarded());
   ASSERT_EQ(std::size(kCases), page["details"].size());
@@ -471,9 +483,7 @@ TEST_F(WearGaugeReportProcessTest, ThePageShowsDriveAndCarrierAuthentication) {
                                 {"Quix Carrier Bootloader Version", "b1"}});
     if (c.carrier != nullptr) list.push_back({{"id", "Quix Carrier Authentication"}, {"value", c.carrier}});
     if (c.drive != nullptr) list.push_back({{"id", "Drive Authentication"}, {"value", c.drive}});
-    drives.push_back({{"deviceType", "PhysicalDrive"}, {"id", "d"}, {"marketingName", "d"},
-                      {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}})},
-                      {"PhysicalDriveStatus", list}});
+    drives.push_back(GaugedDrive(list));
   }
   const nlohmann::json corvex = {{"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"},
                                  {"IdentifyController", List({{"Even More Controller Flags", "0x4000"}})},
@@ -511,12 +521,9 @@ TEST_F(WearGaugeReportProcessTest, ThePageSizesEachSsdAndCountsItsPhysByTheirTex
     nlohmann::json list = List({{"Device Type", "0x01"}});
     if (c.blocks != nullptr) list.push_back({{"id", "Total Blocks"}, {"value", c.blocks}});
     if (c.phys != nullptr) list.push_back({{"id", "PHY Count"}, {"value", c.phys}});
-    drives.push_back({{"deviceType", "PhysicalDrive"}, {"id", "d"}, {"marketingName", "d"},
-                      {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}})},
-                      {"PhysicalDriveStatus", list}});
+    drives.push_back(GaugedDrive(list));
   }
-  const nlohmann::json corvex = {
-      {"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"}, {"DeviceList", drives}};
+  const nlohmann::json corvex = ControllerOf(drives);
   const nlohmann::json page = PageOf(directory, corvex);
   ASSERT_FALSE(page.is_discarded());
   ASSERT_EQ(std::size(cases), page["details"].size());
@@ -552,14 +559,9 @@ TEST_F(WearGaugeReportProcessTest, ThePageShowsBoxAndBayAsIntegers) {
   for (const auto& c : cases) {
     nlohmann::json status = List({{"Device Type", "0x01"}, {"Physical Box", c.box}, {"Physical Bay", c.bay}});
     if (c.port != nullptr) status.push_back({{"id", "Physical Port"}, {"value", c.port}});
-    drives.push_back({{"deviceType", "PhysicalDrive"},
-                      {"id", "d"},
-                      {"marketingName", "d"},
-                      {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}})},
-                      {"PhysicalDriveStatus", status}});
+    drives.push_back(GaugedDrive(status));
   }
-  const nlohmann::json corvex = {
-      {"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"}, {"DeviceList", drives}};
+  const nlohmann::json corvex = ControllerOf(drives);
   const nlohmann::json page = PageOf(directory, corvex);
   ASSERT_FALSE(page.is_discarded());
   ASSERT_EQ(std::size(cases), page["details"].size());
