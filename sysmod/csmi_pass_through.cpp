@@ -200,10 +200,14 @@ bool ParseCSMITarget(const std::string& text, CSMITarget& target) {
   target.phy = static_cast<std::uint8_t>(ReadDecimal(text.substr(0, colon)));
   DecodeHexBytes(text.substr(colon + 1), target.sasAddress, sizeof target.sasAddress);
   // The form is a decimal number and a SAS address of 16 hexadecimal
-  // digits; the target above is still filled for the pass-through's
-  // lenient reading. Taken as a device address, "CSMI:x:5000C50000000101"
-  // would send its request to controller 0, and "CSMI:0:5000C500" to a
-  // SAS address no device carries.
+  // digits; any other text is no device's CSMI address and sends nothing.
+  // The target above is still filled for the pass-through's lenient
+  // reading. Read leniently as a device address, a short or non-hex SAS
+  // address would reach another device's address: "CSMI:0:5000C500" goes
+  // to 5000C50000000000, "CSMI:0:5000C5000000010G" to 5000C50000000100.
+  // The number itself is not sent by the device request (the header
+  // carries the node's controller number); a number that is not decimal
+  // only makes the text another form.
   const std::string number = text.substr(0, colon);
   const std::string sasAddress = text.substr(colon + 1);
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
