@@ -396,6 +396,14 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
                        "", 1);
     return false;
   }
+  // A tree whose logical drives' read failed lacks the arrays of the
+  // unread ones: the creation is refused with the failed read told,
+  // nothing sent. Made on it, "ctrl slot=0 show config ; rescan ; ctrl
+  // slot=0 create type=arrayr0 drives=1I:1:13,1I:1:14 forced" on
+  // extend-lab.json with logical drive 2's configuration read refused in
+  // this command's read put a RAID 5 logical drive on array B, which no one
+  // named, and ended 0.
+  if (ToldUnreadDriveList(printer, GetControllerOfDevice(target))) return false;
   operation->ClearArguments();
   for (const std::string& id : ids)
     SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, id);

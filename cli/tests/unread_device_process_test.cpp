@@ -736,6 +736,13 @@ TEST_F(LogicalDrivesReadRefusedProcessTest, AChangeTellsTheFailedReadNeverAState
        "ctrl slot=0 show ; ctrl slot=0 array A add drives=1I:1:3", 1, "Drives for transformation not available"},
       {"single-controller.json", {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}},
        "ctrl slot=0 show ; ctrl slot=0 array A add spares=1I:1:3", 1, "Assignable spares not available"},
+      // Logical drive 2 (array B's only one) unread in the create's own
+      // read: the RAID 0 creation is offered, and refused; no logical drive
+      // goes onto A, B or C.
+      {"extend-lab.json",
+       {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 2}, {"after", 2}, {"count", 2}},
+       "ctrl slot=0 show config ; rescan ; ctrl slot=0 create type=arrayr0 drives=1I:1:13,1I:1:14 forced", 1,
+       "This command did not complete properly"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.topology) + ": " + c.fault.dump() + ": " + c.command);

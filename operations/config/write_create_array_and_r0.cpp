@@ -4,6 +4,7 @@
 #include <set>
 
 #include "command/protocol_devices.h"
+#include "common/string_utils.h"
 #include "core/attributes/configmod_array.h"
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/nimbmod_capability.h"
@@ -27,6 +28,7 @@
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/logical_reenumerate_predicate.h"
 #include "operations/framework/operation_helpers.h"
+#include "schema/array.h"
 
 namespace Operations {
 
@@ -94,9 +96,17 @@ Handle FindFirst(const Handle& from, const std::vector<Core::Attribute>& criteri
   return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
 }
 
-Handle FindArray(const Handle& controller, const std::string& number) {
-  return FindFirst(controller, {Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(A::ATTR_VALUE_TYPE_ARRAY)),
-                                Core::Attribute(A::ATTR_NAME_ARRAY_NUMBER, Core::AttributeValue(number))});
+// The array whose only data drive is the drive numbered driveNumber: the
+// one this run made of that drive, whatever number the re-read gave it.
+Handle FindArrayOfDrive(const Handle& controller, const std::string& driveNumber) {
+  std::uint32_t number = 0;
+  if (!Common::TryStringToNumberStrict(driveNumber, number)) return Handle();
+  for (const Handle& array : FindArrays(controller)) {
+    Schema::Array* made = dynamic_cast<Schema::Array*>(array.get());
+    if (made != nullptr && made->GetDataDriveMap().CountDrives() == 1 && made->GetDataDriveMap().IsSet(number))
+      return array;
+  }
+  return Handle();
 }
 
 // The arrays and logical drives read again, as the previous step left them.
@@ -160,6 +170,8 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
   }
 
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  // The drive number of each array's drive, beside its number.
+  std::vector<std::string> madeOf;
   // The arrays first, one drive each.
   for (const Handle& drive : chosen) {
     const Common::shared_ptr<Core::DeviceOperation> create = self->GetOperation(Config::OPERATION_WRITE_CREATE_ARRAY);
@@ -176,6 +188,7 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
     result = self->Perform(create);
     if (!result.IsSuccess()) break;
     m_ArrayNumbers.push_back(result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER));
+    madeOf.push_back(drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER));
   }
 
   // Then one logical drive on each, its settings all at their defaults.
@@ -183,7 +196,15 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
   // in the device tree, and the count names every array made.
   for (std::size_t i = 0; result.IsSuccess() && i < m_ArrayNumbers.size(); ++i) {
     RereadLogical(controller);
-    const Handle array = FindArray(controller, m_ArrayNumbers[i]);
+    // Each array is found by its drive, not by the number it was made
+    // with: a re-read numbers the arrays afresh. On extend-lab.json with
+    // logical drive 2's configuration read refused before the run, array B
+    // (its only logical drive) is not in the tree, arrays A and C keep 0
+    // and 2, and the new arrays of 1I:1:13 and 1I:1:14 take 1 and 3; the
+    // re-read finds B again as 1, so array 1 was B: a RAID 5 logical drive
+    // went onto 1I:1:5-7, an array no one named, the run ended in success,
+    // and 1I:1:14 got nothing.
+    const Handle array = FindArrayOfDrive(controller, madeOf[i]);
     // An array that cannot take its logical drive fails the run: passed
     // over, the run would report success for an array that exists in the
     // device tree only and never reaches the controller.
