@@ -26,6 +26,7 @@
 #include "core/attributes/configmod_physical_drive.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_expander.h"
@@ -42,6 +43,7 @@
 #include "core/device_association.h"
 #include "core/device_finder.h"
 #include "core/pass_memo.h"
+#include "core/read_failures.h"
 
 namespace {
 
@@ -371,6 +373,10 @@ void StorageCLI::DiscoverExpandersAndSEPs(Core::PassMemo& listing, const Handle&
     // what a discovery comes to is not looked at: the listing holds the
     // devices that exist.
     const char* discover = seps ? Enclosure::OPERATION_DISCOVER_SEPS : Enclosure::OPERATION_DISCOVER_EXPANDERS;
+    // The expander walks start afresh: the mark of an earlier failed
+    // identify goes, and each walk of this listing that fails sets it
+    // again, so that one passing walk never hides another that failed.
+    if (!seps) Core::ClearReadFailure(*controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_EXPANDERS);
     const DeviceList enclosures = listing.DevicesOfType(controller, Enclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
     for (const Handle& enclosure : enclosures) ShowText::PerformIfOffered(enclosure, discover);
     ShowText::PerformIfOffered(controller, discover);

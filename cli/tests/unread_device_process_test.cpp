@@ -702,6 +702,56 @@ TEST_F(UnreadExpanderProcessTest, AFailedExpanderIdentifyIsToldAndRefusesNoSetti
   }
 }
 
+// A read refused for a while, then answered: the command that met the
+// failure tells it, and the next command whose own read of it passes tells
+// it no more, the run ending 0. The counts cover a walk's retries: the
+// logical drives' version walk and the discovery that reads them again
+// after it, the listing's expander walks after the start-up's.
+TEST_F(UnreadExpanderProcessTest, AFailedReadIsToldUntilItsOwnReadPassesAgain) {
+  const struct {
+    const char* topology;
+    json fault;
+    const char* command;
+    const char* told;  // the failure, told once
+    int status;
+    const char* listed;  // shown after the read passed again
+  } cases[] = {
+      {"single-controller.json", {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}, {"count", 200}},
+       "ctrl slot=0 show config ; ctrl slot=0 show config ; ctrl slot=0 show config",
+       "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or", 0,
+       "      logicaldrive 1 (1.1 TB, RAID 1, OK)"},
+      {"single-controller.json", {{"opcode", "0x65"}, {"commandStatus", 4}, {"count", 1}},
+       "ctrl all show config ; ctrl all show config",
+       "Error: Corvex C400i in Slot 0 (Embedded): The description of box 0 (SENSE BUS", 0,
+       "   CAGE-8SFF        at Port 1I, Box 1, OK"},
+      {"single-controller.json",
+       {{"scsiOpcode", "0xC3"}, {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}, {"count", 1}},
+       "ctrl slot=0 pd all show ; ctrl slot=0 pd all show",
+       "Error: Corvex C400i in Slot 0 (Embedded): The physical device report (REPORT", 0,
+       "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)"},
+      {"enclosures.json", {{"opcode", "0x15"}, {"drive", 15616}, {"commandStatus", 4}, {"count", 5}},
+       "ctrl all show config ; ctrl slot=2 show config",
+       "Error: Corvex C800e in Slot 2: An expander's identify (IDENTIFY PHYSICAL DRIVE)", 0,
+       "   Expander 15616  ("},
+      // The listing's enclosure walk fails after the start-up's passed and
+      // its controller walk passes: the expander in the enclosure is left
+      // out, so the failure is told and the command fails.
+      {"enclosures.json", {{"opcode", "0x15"}, {"drive", 15616}, {"commandStatus", 4}, {"count", 5}},
+       "ctrl all show config",
+       "Error: Corvex C800e in Slot 2: An expander's identify (IDENTIFY PHYSICAL DRIVE)", 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    SCOPED_TRACE(c.fault.dump());
+    UseTopology(c.topology, [&c](json& topology) { Controller(topology)["faults"] = json::array({c.fault}); });
+    EXPECT_EQ(c.status, Run(c.command)) << m_output;
+    const std::size_t at = m_output.find(c.told);
+    ASSERT_NE(at, std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find(c.told, at + 1), std::string::npos) << m_output;
+    if (c.listed != nullptr) EXPECT_NE(m_output.find(c.listed, at), std::string::npos) << m_output;
+  }
+}
+
 }  // namespace
 
 namespace {

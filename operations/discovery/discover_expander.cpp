@@ -61,11 +61,17 @@ Common::shared_ptr<Core::Filter> DiscoverExpander::pFilterImpl() const {
 }
 
 // The controller's walk identifies every expander the controller lists
-// (those in enclosures too) and runs before the enclosures' own: its
-// success alone removes the mark of an earlier failed identify.
+// (those in enclosures too); in a re-enumeration it runs before the
+// enclosures' own, so there its success alone removes the mark of an
+// earlier failed identify. Performed on its own (the configuration
+// listing runs each enclosure's walk first, then the controller's), it
+// leaves the mark to its caller: cleared there, on enclosures.json with
+// the enclosure's expander identify (0x15, expander 15616) refused five
+// times, "ctrl all show config" left that expander out and ended 0.
 Core::OperationReturn DiscoverExpander::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result = DiscoverExpanders(controller, controller, controller, kOutsideEnclosures);
-  if (result.IsSuccess())
+  const bool inPass = pContext() && pContext().get() != Core::Device::sm_idleContext.get();
+  if (result.IsSuccess() && inPass)
     Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_EXPANDERS);
   return result;
 }
