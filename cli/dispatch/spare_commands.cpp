@@ -46,7 +46,6 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/capability_finder.h"
-#include "operations/config/drive_status_rules.h"
 #include "operations/framework/device_lookup.h"
 #include "sysmod/port/platform_port.h"
 
@@ -118,13 +117,10 @@ double SmallestDataDrive(const DeviceHandle& array) {
   return smallest;
 }
 
-// A spare whose identify was refused (its status unread) is weighed as a
-// failed one, as the spare operation weighs it: read as healthy, it stayed
-// in the spare set handed to the operation, which refuses it, so on
-// spares-lab.json with 1I:1:8's identify refused "array A modify
-// sparetype=autoreplace forced" ended in two command failures instead of
-// the failed-spare refusal.
-bool IsFailed(const DeviceHandle& drive) { return Operations::WeighedDriveStatus(*drive) == kFailed; }
+// A spare counts as failed by its status as read: one whose identify was
+// refused (its status unread) is never told as failed; the spare write that
+// names it fails, and that failure is told.
+bool IsFailed(const DeviceHandle& drive) { return drive->GetValueFor(kStatus) == kFailed; }
 
 // The port:box:bay text of a spare, as "spares=" takes it; a part the
 // drive does not carry is left out with its ":".

@@ -124,39 +124,41 @@ TEST_F(SpareCommandsProcessTest, SpareTypeTakesTheSharedSpareAwayAtItsOwnQuestio
 
 // A failed spare refuses the change after the shared spare left at its
 // own question: array A gives up 1I:1:7, and the remove handler, forced,
-// drops the failed 1I:1:8 with it; the spare type stays. A spare whose
-// identify was refused (1I:1:8, drive 7, unread) is weighed as a failed
-// one: the same single refusal, never a command failure for each of the
-// two spare writes it would otherwise spoil.
+// drops the failed 1I:1:8 with it; the spare type stays.
 TEST_F(SpareCommandsProcessTest, AFailedSpareRefusesTheChangeAfterTheSharedSpareLeft) {
-  const char kFailedText[] =
-      "One or more spare drives are currently failed. Please remove any failed spares and try again.";
-  for (const bool identifyRefused : {false, true}) {
-    SCOPED_TRACE(identifyRefused ? "identify of 1I:1:8 refused" : "1I:1:8 failed");
-    const auto load = [&] {
-      Load("spares-lab.json");
-      if (!identifyRefused) return;
-      m_parsed["controllers"][0]["faults"] = {{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 7}}};
-      Save();
-    };
-    load();
-    std::string output;
-    EXPECT_EQ(1, Run("ctrl slot=0 array A modify sparetype=autoreplace forced", output)) << output;
-    EXPECT_TRUE(Has(output, kFailedText)) << output;
-    EXPECT_EQ(std::string::npos, output.find("Error:", output.find("Error:") + 1)) << output;  // told once
-    EXPECT_EQ(1, SpareMapWrites()) << output;
-    nlohmann::json saved = Saved();
-    EXPECT_EQ(nlohmann::json::array(), ArrayOf(saved, "A").value("spares", nlohmann::json::array()));
-    EXPECT_EQ("dedicated", ArrayOf(saved, "A").value("spareType", "dedicated"));
-    EXPECT_EQ(nlohmann::json::array({"1I:1:7"}), ArrayOf(saved, "B").value("spares", nlohmann::json::array()));
+  Load("spares-lab.json");
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=0 array A modify sparetype=autoreplace forced", output)) << output;
+  EXPECT_TRUE(Has(output, "One or more spare drives are currently failed. Please remove any failed spares and try again."))
+      << output;
+  EXPECT_EQ(1, SpareMapWrites()) << output;
+  const nlohmann::json saved = Saved();
+  EXPECT_EQ(nlohmann::json::array(), ArrayOf(saved, "A").value("spares", nlohmann::json::array()));
+  EXPECT_EQ("dedicated", ArrayOf(saved, "A").value("spareType", "dedicated"));
+  EXPECT_EQ(nlohmann::json::array({"1I:1:7"}), ArrayOf(saved, "B").value("spares", nlohmann::json::array()));
+}
 
-    // "remove", forced, drops the failed spare with the one it names.
-    load();
-    EXPECT_EQ(0, Run("ctrl slot=0 array A remove spares=1I:1:7 forced", output)) << output;
-    EXPECT_FALSE(Has(output, "Error:")) << output;
-    EXPECT_EQ(1, SpareMapWrites()) << output;
-    saved = Saved();
-    EXPECT_EQ(nlohmann::json::array(), ArrayOf(saved, "A").value("spares", nlohmann::json::array()));
+// A spare whose identify was refused (1I:1:8, drive 7) has no status read:
+// it is never told as failed nor dropped as one. The spare write that names
+// it is refused, that failure is told and the run ends 1, with every spare
+// left where it was.
+TEST_F(SpareCommandsProcessTest, ASpareWithItsIdentifyRefusedIsNeverToldAsFailed) {
+  const char* const commands[] = {
+      "ctrl slot=0 array A modify sparetype=autoreplace forced",
+      "ctrl slot=0 array A remove spares=1I:1:7 forced",
+  };
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    Load("spares-lab.json");
+    m_parsed["controllers"][0]["faults"] = {{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 7}}};
+    Save();
+    const nlohmann::json before = Saved();
+    std::string output;
+    EXPECT_EQ(1, Run(command, output)) << output;
+    EXPECT_FALSE(Has(output, "currently failed")) << output;
+    EXPECT_TRUE(Has(output, "This command did not complete properly.")) << output;
+    EXPECT_EQ(0, SpareMapWrites()) << output;
+    EXPECT_EQ(before, Saved());
   }
 }
 
