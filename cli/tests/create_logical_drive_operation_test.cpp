@@ -1920,22 +1920,22 @@ TEST_F(ArrayR0RefusedMidwayTest, TheArraysMadeStayAndAreCounted) {
   EXPECT_EQ(json::array({"1I:1:1"}), saved["arrays"][0]["dataDrives"]);
 }
 
-// An id that names no device below the controller is passed over: the
-// drive named with it still becomes a one-drive array with its logical
-// drive, the run succeeds and counts that one array.
-TEST_F(CreateLogicalDriveOperationTest, ArrayR0PassesOverAnIdOfNoDevice) {
+// An id that names no device below the controller refuses the whole run
+// before anything is made: passed over, the run would report success with
+// that drive given no array.
+TEST_F(CreateLogicalDriveOperationTest, ArrayR0WithAnIdOfNoDeviceMakesNothing) {
   const Handle controller = Controller(1);
   ASSERT_TRUE(controller);
   const Handle drive = Drive(controller, 0);
   ASSERT_TRUE(drive);
+  const std::string before = Saved();
   Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteCreateArrayAndR0());
-  Core::SetExplicitArgument(*operation, Dev::ATTR_NAME_UNIQUE_ID, "PD:no such drive");
   Core::SetExplicitArgument(*operation, Dev::ATTR_NAME_UNIQUE_ID, drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+  Core::SetExplicitArgument(*operation, Dev::ATTR_NAME_UNIQUE_ID, "PD:no such drive");
   const Core::OperationReturn result = controller->Perform(operation);
-  EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_STATUS);
-  EXPECT_EQ("1", result.GetValueFor("ATTR_NAME_ARRAYS_CREATED_COUNT"));
-  const json saved = SavedController(1);
-  ASSERT_EQ(1u, saved["arrays"].size()) << saved["arrays"].dump();
-  EXPECT_EQ(json::array({"1I:1:1"}), saved["arrays"][0]["dataDrives"]);
-  EXPECT_EQ(1u, saved["arrays"][0]["logicalDrives"].size());
+  EXPECT_EQ(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+            result.GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_STATUS));
+  const Operations::DeviceList arrays = Operations::FindArrays(controller);
+  EXPECT_EQ(0, std::distance(arrays.begin(), arrays.end()));
+  EXPECT_EQ(before, Saved());
 }

@@ -116,6 +116,12 @@ void RereadLogical(const Handle& controller) {
   (void)results;
 }
 
+Core::OperationReturn InvalidDrive() {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+  result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_ARGUMENT_NAME, Core::AttributeValue(Dev::ATTR_NAME_UNIQUE_ID)));
+  return result;
+}
+
 }  // namespace
 
 std::uint32_t WriteCreateArrayAndR0::ArrayBudget(std::uint32_t limit, std::uint32_t logicalDrives,
@@ -150,15 +156,16 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
   const Handle controller = FindParentController(self);
   if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
 
-  // Every id is looked up below the controller before anything is made
-  // (the tree the lookups see is the same: a new array takes its drive
-  // where it stands); an id that names no device there is passed over.
+  // Every id is looked up below the controller before anything is made:
+  // an id that names no device there refuses the run. Passed over, the run
+  // would report success with that drive given no array ("drives=" naming
+  // a drive pulled since the listing).
   std::vector<Handle> chosen;
   for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it) {
     if (it->first != ACTION_EXPLICIT || it->second.first != Dev::ATTR_NAME_UNIQUE_ID) continue;
     const Handle drive =
         FindFirst(self, {Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(it->second.second.GetText()))});
-    if (!drive) continue;
+    if (!drive) return InvalidDrive();
     if (std::find(chosen.begin(), chosen.end(), drive) == chosen.end()) chosen.push_back(drive);
   }
 
