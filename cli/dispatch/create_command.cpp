@@ -396,13 +396,13 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
                        "", 1);
     return false;
   }
-  // A tree whose logical drives' read failed lacks the arrays of the
-  // unread ones: the creation is refused with the failed read told,
-  // nothing sent. Made on it, "ctrl slot=0 show config ; rescan ; ctrl
-  // slot=0 create type=arrayr0 drives=1I:1:13,1I:1:14 forced" on
-  // extend-lab.json with logical drive 2's configuration read refused in
-  // this command's read put a RAID 5 logical drive on array B, which no one
-  // named, and ended 0.
+  // A controller whose logical drives' read failed in this command's own
+  // read has the creation refused with the failed read told, nothing sent:
+  // made anyway, the controller's refused read goes untold and the command
+  // ends 0. "ctrl slot=0 show config ; rescan ; ctrl slot=0 create
+  // type=arrayr0 drives=1I:1:13,1I:1:14 forced" on extend-lab.json with
+  // logical drive 2's configuration read refused twice in this command made
+  // both arrays with their logical drives and ended 0, the refusal unsaid.
   if (ToldUnreadDriveList(printer, GetControllerOfDevice(target))) return false;
   operation->ClearArguments();
   for (const std::string& id : ids)

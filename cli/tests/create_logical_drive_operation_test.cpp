@@ -1935,6 +1935,7 @@ TEST_F(CreateLogicalDriveOperationTest, ArrayR0WithAnIdOfNoDeviceMakesNothing) {
   const Core::OperationReturn result = controller->Perform(operation);
   EXPECT_EQ(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
             result.GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_STATUS));
+  EXPECT_EQ("0", result.GetValueFor("ATTR_NAME_ARRAYS_CREATED_COUNT"));
   const Operations::DeviceList arrays = Operations::FindArrays(controller);
   EXPECT_EQ(0, std::distance(arrays.begin(), arrays.end()));
   EXPECT_EQ(before, Saved());

@@ -787,8 +787,9 @@ TEST_F(LogicalDrivesReadRefusedProcessTest, AChangeTellsTheFailedReadNeverAState
       {"single-controller.json", {{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}},
        "ctrl slot=0 show ; ctrl slot=0 array A add spares=1I:1:3", 1, "Assignable spares not available"},
       // Logical drive 2 (array B's only one) unread in the create's own
-      // read: the RAID 0 creation is offered, and refused; no logical drive
-      // goes onto A, B or C.
+      // read: the RAID 0 creation is offered, and refused with the failed
+      // read told; made from the operation's own re-read, it would end 0
+      // with the refusal unsaid.
       {"extend-lab.json",
        {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 2}, {"after", 2}, {"count", 2}},
        "ctrl slot=0 show config ; rescan ; ctrl slot=0 create type=arrayr0 drives=1I:1:13,1I:1:14 forced", 1,

@@ -156,20 +156,25 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
   const Handle controller = FindParentController(self);
   if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
 
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   // Every id is looked up below the controller before anything is made:
-  // an id that names no device there refuses the run. Passed over, the run
-  // would report success with that drive given no array ("drives=" naming
-  // a drive pulled since the listing).
+  // an id that names no device there refuses the run, which then counts
+  // no array made. Passed over, the run would report success with that
+  // drive given no array ("drives=" naming a drive pulled since the
+  // listing).
   std::vector<Handle> chosen;
   for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it) {
     if (it->first != ACTION_EXPLICIT || it->second.first != Dev::ATTR_NAME_UNIQUE_ID) continue;
     const Handle drive =
         FindFirst(self, {Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(it->second.second.GetText()))});
-    if (!drive) return InvalidDrive();
+    if (!drive) {
+      result = InvalidDrive();
+      chosen.clear();
+      break;
+    }
     if (std::find(chosen.begin(), chosen.end(), drive) == chosen.end()) chosen.push_back(drive);
   }
 
-  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   // The drive number of each array's drive, beside its number.
   std::vector<std::string> madeOf;
   // The arrays first, one drive each.
