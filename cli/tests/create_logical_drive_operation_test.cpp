@@ -1339,7 +1339,8 @@ TEST_F(UndoDeletionTest, TheUndoOfAnArraysOnlyDriveDoesNotMakeItOnTheArrayThatTo
   ASSERT_TRUE(boot);
   ASSERT_TRUE(boot->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
   const std::string afterDeletion = qmvlk_test::ReadFile(TopologyPath());
-  for (const json& gone : json::parse(afterDeletion)["controllers"][0]["arrays"])
+  const json deleted = json::parse(afterDeletion);
+  for (const json& gone : deleted["controllers"][0]["arrays"])
     ASSERT_NE("A", gone["id"]) << "the array went with its last logical drive";
   (void)Operations::ReenumerateAll(controller);
 
