@@ -127,9 +127,12 @@ std::string GetPhysicalDriveDisplayName(const DeviceHandle& device, size_t width
   }
   if (unread) {
     const std::string type = TypeOf(device);
-    AppendPadded(name, Common::Trim(FormatAttributeValue(PD::ATTR_NAME_SCSI_BUS, device->GetValueFor(PD::ATTR_NAME_SCSI_BUS), type)), width);
+    const auto shown = [&](const char* attribute) {
+      return Common::Trim(FormatAttributeValue(attribute, device->GetValueFor(attribute), type));
+    };
+    AppendPadded(name, shown(PD::ATTR_NAME_SCSI_BUS), width);
     name += ':';
-    AppendPadded(name, Common::Trim(FormatAttributeValue(PD::ATTR_NAME_SCSI_ID, device->GetValueFor(PD::ATTR_NAME_SCSI_ID), type)), width);
+    AppendPadded(name, shown(PD::ATTR_NAME_SCSI_ID), width);
     return name;
   }
   // Every drive of a show is named, most of them more than once: each
