@@ -811,3 +811,34 @@ TEST_F(LogicalDrivesReadRefusedProcessTest, AChangeTellsTheFailedReadNeverAState
 }
 
 }  // namespace
+
+namespace {
+
+// spares-lab with 1I:1:8's identify refused (drive number 7): the spare
+// listings name the unread spare by bus and target, as its show does, and
+// the spares that were read by their location; a query saves nothing.
+class UnreadSpareListingProcessTest : public qmvlk_test::TopologyCopyTest {};
+
+TEST_F(UnreadSpareListingProcessTest, TheUnreadSpareIsListedByBusAndTarget) {
+  const struct {
+    const char* command;
+    const char* listing;
+  } cases[] = {
+      {"ctrl slot=0 array A remove spares=?",
+       "Available options are:\n   physicaldrive 1I:1:7\n   physicaldrive 1:7\n"},
+      {"ctrl slot=0 array B remove spares=?", "Available options are:\n   physicaldrive 1I:1:7\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("spares-lab.json", [](json& topology) {
+      Controller(topology)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 7}}});
+    });
+    const json before = Saved();
+    EXPECT_EQ(Run(c.command), 0) << m_output;
+    EXPECT_NE(m_output.find(c.listing), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("\n   \n"), std::string::npos) << m_output;
+    EXPECT_EQ(Saved(), before);
+  }
+}
+
+}  // namespace
