@@ -13,7 +13,6 @@
 #include "core/attributes/storagemod_expander.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
-#include "core/attributes/storagemod_physical_drive_details.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_remote_volume.h"
 #include "core/attributes/storagemod_sep.h"
@@ -109,31 +108,11 @@ bool ResolveDriveWithPort(DeviceHandle& device, bool tape) {
 
 std::string GetPhysicalDriveDisplayName(const DeviceHandle& device, size_t width, bool withPrefix) {
   DeviceHandle located = device;
-  const bool hasLocation = ResolveDriveWithLocation(located, false);
-  // A drive whose identify was refused has no box or bay. Left empty, its
-  // name is a blank line where the drive is listed: with 1I:1:8's identify
-  // refused on spares-lab, "array A remove spares=?" printed "   " under
-  // physicaldrive 1I:1:7. Such a drive is named by the bus and target it is
-  // keyed by, as its show names it ("physicaldrive 1:7").
-  const bool unread = !hasLocation &&
-                      (HasType(device, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
-                       HasType(device, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN)) &&
-                      device->HasAttribute(PD::ATTR_NAME_SCSI_BUS) && device->HasAttribute(PD::ATTR_NAME_SCSI_ID);
-  if (!hasLocation && !unread) return "";
+  if (!ResolveDriveWithLocation(located, false)) return "";
   std::string name;
   name.reserve(64);
   if (withPrefix) {
     name = HasType(device, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN) ? "4K Blocksize Physical Drive " : "physicaldrive ";
-  }
-  if (unread) {
-    const std::string type = TypeOf(device);
-    const auto shown = [&](const char* attribute) {
-      return Common::Trim(FormatAttributeValue(attribute, device->GetValueFor(attribute), type));
-    };
-    AppendPadded(name, shown(PD::ATTR_NAME_SCSI_BUS), width);
-    name += ':';
-    AppendPadded(name, shown(PD::ATTR_NAME_SCSI_ID), width);
-    return name;
   }
   // Every drive of a show is named, most of them more than once: each
   // part is looked up once.

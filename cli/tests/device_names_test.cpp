@@ -131,6 +131,14 @@ TEST_F(DeviceNamesTest, EveryKindOfDeviceHasItsName) {
   EXPECT_EQ(GetEnclosureDisplayName(m_data, true), "   Internal Drive Cage at Port 1I, Box 1, OK");
   EXPECT_EQ(GetEnclosureDisplayName(m_arrayA, false), "");
 
+  // A drive read only by its bus and target (no box or bay) has no display
+  // name either: it falls back to its id, and by id it has no location.
+  const Handle unread = Add(m_controller, Make("D9", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
+                                               {{"ATTR_NAME_SCSI_BUS", "1"}, {"ATTR_NAME_SCSI_ID", "7"}}));
+  EXPECT_EQ(GetPhysicalDriveDisplayName(unread, 0, true), "");
+  EXPECT_EQ(GetDeviceTypeText(unread, 0), "TC:D9");
+  EXPECT_EQ(GetPhysicalDriveNameById(m_controller, "TC:D9"), "");
+
   // Without a bay a drive falls back to its id; with no id, nothing.
   m_data->RemoveAttribute("ATTR_NAME_BAY");
   EXPECT_EQ(GetDeviceTypeText(m_data, 0), "TC:D1");
