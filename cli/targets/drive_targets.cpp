@@ -227,6 +227,25 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
         for (const auto& drive : UnreadDrivesNamed(ControllerOf(root), expanded)) m_unreadDrivesNamed.push_back(drive);
       }
       if (!m_unreadDrivesNamed.empty()) {
+        // Each item is answered: one that names no drive, read or unread,
+        // is told as not there, so that "pd 2:0,9:9" with 2:0's identify
+        // refused does not drop 9:9 unsaid.
+        for (const std::string& item : SplitString(expanded, ",")) {
+          bool there = false;
+          for (const auto& root : roots) {
+            std::string itemError;
+            bool unassigned = false;
+            bool wildcard = false;
+            there = there || !UnreadDrivesNamed(ControllerOf(root), item).empty() ||
+                    !ParseDriveList(ControllerOf(root), itemError, item, "", unassigned, wildcard).empty();
+          }
+          if (!there) {
+            CError::PrintError(m_printer,
+                               std::string("The specified controller does not have any") + (ssdOnly ? " SSD" : "") +
+                                   " physical drives identified by '" + item + "'",
+                               "", 1);
+          }
+        }
         m_selection.clear();
         CError::SetErrorCode(1);
         return false;

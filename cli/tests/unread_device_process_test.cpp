@@ -128,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "physicaldrive 1:0: The identify data", "physicaldrive 1:0: ", "does not have"},
         UnreadCase{"IdentifyOfDrivesNamedBeforeAChange", "0x15", 0, "ctrl slot=0 pd 1:0,1:1 modify led=on",
                    "physicaldrive 1:1: The identify data", "physicaldrive 1:0: ", "does not have"},
+        // An item not there is told as such beside the unread one.
+        UnreadCase{"IdentifyOfADriveNamedWithOneNotThere", "0x15", 0, "ctrl slot=0 pd 2:0,9:9 modify led=on",
+                   "Error: The specified controller does not have any physical drives identified by\n       '9:9'",
+                   "physicaldrive 1:0: "},
         // A range names each drive it covers as the list does.
         UnreadCase{"IdentifyOfARangeOfDrives", "0x15", 0, "ctrl slot=0 pd 1:0-1:1 show",
                    "physicaldrive 1:1: The identify data", "physicaldrive 1:0: ", "does not have"},
