@@ -230,20 +230,25 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
         // Each item is answered: one that names no drive, read or unread,
         // is told as not there, so that "pd 2:0,9:9" with 2:0's identify
         // refused does not drop 9:9 unsaid.
-        for (const std::string& item : SplitString(expanded, ",")) {
-          bool there = false;
-          for (const auto& root : roots) {
-            std::string itemError;
-            bool unassigned = false;
-            bool wildcard = false;
-            there = there || !UnreadDrivesNamed(ControllerOf(root), item).empty() ||
-                    !ParseDriveList(ControllerOf(root), itemError, item, "", unassigned, wildcard).empty();
-          }
-          if (!there) {
-            CError::PrintError(m_printer,
-                               std::string("The specified controller does not have any") + (ssdOnly ? " SSD" : "") +
-                                   " physical drives identified by '" + item + "'",
-                               "", 1);
+        // A single item is named as typed ("1i:1:99", not the list's
+        // upper-cased "1I:1:99"); a range names each drive it covers.
+        for (const std::string& typed : SplitString(id, ",")) {
+          const std::vector<std::string> items = SplitString(ParsePhysicalDriveList(typed, m_printer, true), ",");
+          for (const std::string& item : items) {
+            bool there = false;
+            for (const auto& root : roots) {
+              std::string itemError;
+              bool unassigned = false;
+              bool wildcard = false;
+              there = there || !UnreadDrivesNamed(ControllerOf(root), item).empty() ||
+                      !ParseDriveList(ControllerOf(root), itemError, item, "", unassigned, wildcard).empty();
+            }
+            if (!there) {
+              CError::PrintError(m_printer,
+                                 std::string("The specified controller does not have any") + (ssdOnly ? " SSD" : "") +
+                                     " physical drives identified by '" + (items.size() == 1 ? typed : item) + "'",
+                                 "", 1);
+            }
           }
         }
         m_selection.clear();

@@ -132,6 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadCase{"IdentifyOfADriveNamedWithOneNotThere", "0x15", 0, "ctrl slot=0 pd 2:0,9:9 modify led=on",
                    "Error: The specified controller does not have any physical drives identified by\n       '9:9'",
                    "physicaldrive 1:0: "},
+        UnreadCase{"IdentifyOfADriveNamedWithOneNotThereTypedInLowerCase", "0x15", 0,
+                   "ctrl slot=0 pd 2:0,1i:1:99 modify led=on",
+                   "Error: The specified controller does not have any physical drives identified by\n       '1i:1:99'",
+                   "physicaldrive 1:0: "},
         // A range names each drive it covers as the list does.
         UnreadCase{"IdentifyOfARangeOfDrives", "0x15", 0, "ctrl slot=0 pd 1:0-1:1 show",
                    "physicaldrive 1:1: The identify data", "physicaldrive 1:0: ", "does not have"},
