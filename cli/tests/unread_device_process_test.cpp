@@ -756,7 +756,9 @@ TEST_F(UnreadExpanderProcessTest, AFailedReadIsToldUntilItsOwnReadPassesAgain) {
     const std::size_t at = m_output.find(c.told);
     ASSERT_NE(at, std::string::npos) << m_output;
     EXPECT_EQ(m_output.find(c.told, at + 1), std::string::npos) << m_output;
-    if (c.listed != nullptr) EXPECT_NE(m_output.find(c.listed, at), std::string::npos) << m_output;
+    if (c.listed != nullptr) {
+      EXPECT_NE(m_output.find(c.listed, at), std::string::npos) << m_output;
+    }
   }
 }
 
