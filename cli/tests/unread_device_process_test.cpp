@@ -227,7 +227,17 @@ INSTANTIATE_TEST_SUITE_P(
 // status, the drives read are listed as read, the failed read is told once
 // and the run ends 1. A spare named as the listing names the unread drive
 // is refused with nothing written.
-class OneDriveIdentifyRefusedProcessTest : public qmvlk_test::TopologyCopyTest {};
+class OneDriveIdentifyRefusedProcessTest : public qmvlk_test::TopologyCopyTest {
+ protected:
+  // Slot 0 of ssd-caching-lab alone, drive 4's identify refused.
+  void UseDriveFourUnread() {
+    UseTopology("ssd-caching-lab.json", [](json& topology) {
+      topology["controllers"] = json::array({topology["controllers"][0]});
+      Controller(topology)["faults"] =
+          json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 4}}});
+    });
+  }
+};
 
 TEST_F(OneDriveIdentifyRefusedProcessTest, TheOtherDrivesAreListedAndNoChangeTakesTheUnreadOne) {
   const char* const kUnread =
@@ -254,11 +264,7 @@ TEST_F(OneDriveIdentifyRefusedProcessTest, TheOtherDrivesAreListedAndNoChangeTak
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    UseTopology("ssd-caching-lab.json", [](json& topology) {
-      topology["controllers"] = json::array({topology["controllers"][0]});
-      Controller(topology)["faults"] =
-          json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 4}}});
-    });
+    UseDriveFourUnread();
     const json before = Saved();
     EXPECT_EQ(Run(c.command), 1) << m_output;
     for (const char* text : c.shown) EXPECT_NE(m_output.find(text), std::string::npos) << text << m_output;
@@ -296,11 +302,7 @@ TEST_F(OneDriveIdentifyRefusedProcessTest, TheUnreadDriveIsListedInTheOneUnassig
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    UseTopology("ssd-caching-lab.json", [](json& topology) {
-      topology["controllers"] = json::array({topology["controllers"][0]});
-      Controller(topology)["faults"] =
-          json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 4}}});
-    });
+    UseDriveFourUnread();
     EXPECT_EQ(Run(c.command), 1) << m_output;
     // Each heading, enclosure and drive line, by its name.
     std::vector<std::string> order;
