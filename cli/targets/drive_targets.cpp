@@ -2,6 +2,7 @@
 // last level of a target.
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "cli/facade/value_helpers.h"
@@ -77,7 +78,9 @@ Common::shared_ptr<Core::Device> MovedUp(const Common::shared_ptr<Core::Device>&
   return parent;
 }
 
-// The controller a device belongs to: itself or the nearest one above.
+// The controller a device belongs to: itself or the nearest one above
+// (GetControllerOfDevice for a target's root, as every discovered
+// controller carries its controller name).
 Common::shared_ptr<Core::Device> ControllerOf(Common::shared_ptr<Core::Device> device) {
   while (device && !IsType(device, Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
     device = device->GetParent();
@@ -109,7 +112,8 @@ std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesNamed(const Common::sh
       continue;
     }
     const std::string bus = drive->GetValueFor(Drive::ATTR_NAME_SCSI_BUS);
-    const std::string id = ":" + drive->GetValueFor(Drive::ATTR_NAME_SCSI_ID);
+    std::string id = ":";
+    id += drive->GetValueFor(Drive::ATTR_NAME_SCSI_ID);
     for (std::string item : items) {
       item = item.substr(0, item.find('*'));
       if (item == bus + id || item == IncrementNumberString(bus) + id) {
@@ -119,6 +123,16 @@ std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesNamed(const Common::sh
     }
   }
   return named;
+}
+
+// A drive that the typed range covers, as the list gives it ("1I:1:5*"),
+// in the typed range's case and without the list's range mark.
+std::string AsTyped(std::string item, const std::string& typed) {
+  if (!item.empty() && item.back() == '*') item.pop_back();
+  if (std::none_of(typed.begin(), typed.end(), [](unsigned char c) { return std::isupper(c); })) {
+    std::transform(item.begin(), item.end(), item.begin(), [](unsigned char c) { return std::tolower(c); });
+  }
+  return item;
 }
 
 }  // namespace
@@ -184,10 +198,15 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
         Append(found, transient);
         Append(found, Find(root, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
                            {{Drive::ATTR_NAME_DRIVE_TYPE, Drive::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED}}));
-        Append(found, Find(root, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
-                           {{Drive::ATTR_NAME_DRIVE_TYPE, Drive::ATTR_VALUE_DRIVE_TYPE_HBA_MODE}}));
-        Append(found, Find(root, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
-                           {{Drive::ATTR_NAME_DRIVE_TYPE, Drive::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING}}));
+        // The drives in HBA mode, or with it pending, are one group in the
+        // order found.
+        const DeviceList drives = Find(root, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+        for (auto it = drives.begin(); it != drives.end(); ++it) {
+          if ((*it)->HasAttributeAndIs(Drive::ATTR_NAME_DRIVE_TYPE, Drive::ATTR_VALUE_DRIVE_TYPE_HBA_MODE) ||
+              (*it)->HasAttributeAndIs(Drive::ATTR_NAME_DRIVE_TYPE, Drive::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING)) {
+            found.push_back(*it);
+          }
+        }
         Append(found, Find(root, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN));
         DeviceList data;
         Core::DeviceFinder dataFinder(root);
@@ -230,10 +249,14 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
         // Each item is answered: one that names no drive, read or unread,
         // is told as not there, so that "pd 2:0,9:9" with 2:0's identify
         // refused does not drop 9:9 unsaid.
-        // A single item is named as typed ("1i:1:99", not the list's
-        // upper-cased "1I:1:99"); a range names each drive it covers.
+        // A part of the list that names no drive is named as typed
+        // ("1i:1:99", not the list's upper-cased "1I:1:99"; "1:8-1:9" whole);
+        // a range of which some drives are there names each one that is not,
+        // in the case it was typed in ("1:5" of "1:3-1:5", never the list's
+        // range-marked "1:5*").
         for (const std::string& typed : SplitString(id, ",")) {
           const std::vector<std::string> items = SplitString(ParsePhysicalDriveList(typed, m_printer, true), ",");
+          std::vector<std::string> missing;
           for (const std::string& item : items) {
             bool there = false;
             for (const auto& root : roots) {
@@ -243,12 +266,14 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
               there = there || !UnreadDrivesNamed(ControllerOf(root), item).empty() ||
                       !ParseDriveList(ControllerOf(root), itemError, item, "", unassigned, wildcard).empty();
             }
-            if (!there) {
-              CError::PrintError(m_printer,
-                                 std::string("The specified controller does not have any") + (ssdOnly ? " SSD" : "") +
-                                     " physical drives identified by '" + (items.size() == 1 ? typed : item) + "'",
-                                 "", 1);
-            }
+            if (!there) missing.push_back(AsTyped(item, typed));
+          }
+          if (missing.size() == items.size() && !missing.empty()) missing = {typed};
+          for (const std::string& name : missing) {
+            CError::PrintError(m_printer,
+                               std::string("The specified controller does not have any") + (ssdOnly ? " SSD" : "") +
+                                   " physical drives identified by '" + name + "'",
+                               "", 1);
           }
         }
         m_selection.clear();

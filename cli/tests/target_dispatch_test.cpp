@@ -327,6 +327,17 @@ TEST_F(TargetDispatchTest, DevicesBelowTheControllerResolveBelowEverySelectedOne
             Error("After specifying a wildcard, you cannot specify any further devices in the target."));
 }
 
+// Drives in HBA mode and drives with it pending come after the unassigned
+// ones as one group, in the order the tree holds them.
+TEST_F(TargetDispatchTest, HbaModeDrivesOfBothKindsAreOneGroupInFoundOrder) {
+  Drive(m_slot2, "E2", "1I", "2", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING");
+  Drive(m_slot2, "E3", "1I", "3", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE");
+  Drive(m_slot2, "E4", "1I", "4", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING");
+  std::vector<std::string> ids;
+  EXPECT_EQ(Run("controller slot=2 physicaldrive all target", &ids), "");
+  EXPECT_EQ(ids, (std::vector<std::string>{"TC:E1", "TC:E2", "TC:E3", "TC:E4"}));
+}
+
 TEST_F(TargetDispatchTest, RefusedControllersAreExplainedAndFailTheCommand) {
   m_slot2->SetAttribute(Core::Attribute("ATTR_NAME_CONTROLLER_STATE", "ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION"));
   std::vector<std::string> ids;
