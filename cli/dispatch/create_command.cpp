@@ -409,8 +409,9 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
     SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, id);
   const Core::OperationReturn result = target->Perform(operation);
   operation->ClearArguments();
-  // A refused create is told: silent, the command would end in exit 0
-  // with no array made.
+  // A refused create is told: unsaid, "drives=1I:1:1-1I:1:3" on
+  // create-lab.json with the first logical drive's write refused ended 1
+  // with no array made and not a word of the refused write.
   facade.CheckOperationReturn(result);
   // A create refused midway leaves what it made: "drives=1I:1:1-1I:1:3"
   // refused at the third logical drive keeps arrays A and B with their

@@ -1921,9 +1921,9 @@ TEST_F(ArrayR0RefusedMidwayTest, TheArraysMadeStayAndAreCounted) {
   EXPECT_EQ(json::array({"1I:1:1"}), saved["arrays"][0]["dataDrives"]);
 }
 
-// An id that names no device below the controller refuses the whole run
-// before anything is made: passed over, the run would report success with
-// that drive given no array.
+// An id that names no device below the controller is no drive the tree
+// offered: the whole run is refused before anything is made, and the count
+// of arrays made says none.
 TEST_F(CreateLogicalDriveOperationTest, ArrayR0WithAnIdOfNoDeviceMakesNothing) {
   const Handle controller = Controller(1);
   ASSERT_TRUE(controller);

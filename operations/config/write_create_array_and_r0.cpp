@@ -158,10 +158,10 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
 
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   // Every id is looked up below the controller before anything is made:
-  // an id that names no device there refuses the run, which then counts
-  // no array made. Passed over, the run would report success with that
-  // drive given no array ("drives=" naming a drive pulled since the
-  // listing).
+  // the run acts only on drives its tree offered, so an id that names no
+  // device there ("PD:no such drive" beside drive 0's id) refuses the whole
+  // run, nothing made and no array counted; passed over, drive 0 alone
+  // would become an array on a request that named a drive never offered.
   std::vector<Handle> chosen;
   for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it) {
     if (it->first != ACTION_EXPLICIT || it->second.first != Dev::ATTR_NAME_UNIQUE_ID) continue;
