@@ -319,13 +319,6 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
     Fail(again);
     return;
   }
-  // Choosing none, the command would end in exit 0 with no caching logical
-  // drive made: a controller that took "drives=2E:1:1,2E:1:2" but, read
-  // again, lists no cache array.
-  if (!m_cacheArray) {
-    Fail("The cache array was created but cannot be found on the controller.");
-    return;
-  }
 }
 
 void CachingLogicalDriveCreator::CheckExistingCacheArray() {

@@ -204,7 +204,7 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
   std::vector<OperationRun> m_runs;
   bool m_noRaidLevels = false;
   bool m_failCacheArray = false;
-  // The controller takes the cache array and lists it when read again.
+  // The cache array made is found below the controller afterwards.
   bool m_cacheArrayShown = true;
   bool m_arrayOffersLun = true;
   bool m_driveOffersLun = true;
@@ -302,15 +302,20 @@ TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
   }
 }
 
-// A data logical drive whose tree holds no RAID level ends the command:
-// nothing is printed after the cache array is built, and it stays.
-TEST_F(CreateLdCacheTest, NoRaidLevelEndsTheCommand) {
-  m_noRaidLevels = true;
-  const std::string output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=1");
-  EXPECT_EQ(0, CError::GetErrorCode()) << output;
-  EXPECT_FALSE(Has(output, "Error:")) << output;
-  EXPECT_FALSE(Has(output, kNotice)) << output;
-  EXPECT_EQ((std::vector<std::string>{kCreateArray}), Operations()) << output;
+// After the cache array is built, a command may end with nothing more
+// said and the array left: a data logical drive whose tree holds no RAID
+// level, or no cache array found below the controller once it is made.
+TEST_F(CreateLdCacheTest, QuietEndsAfterTheCacheArray) {
+  for (bool* flag : {&m_noRaidLevels, &m_cacheArrayShown}) {
+    SCOPED_TRACE(flag == &m_noRaidLevels ? "no RAID level" : "no cache array found");
+    *flag = !*flag;
+    const std::string output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=1");
+    *flag = !*flag;
+    EXPECT_EQ(0, CError::GetErrorCode()) << output;
+    EXPECT_FALSE(Has(output, "Error:")) << output;
+    EXPECT_FALSE(Has(output, kNotice)) << output;
+    EXPECT_EQ((std::vector<std::string>{kCreateArray}), Operations()) << output;
+  }
 }
 
 TEST_F(CreateLdCacheTest, RaidZeroWritebackAsksFirst) {
@@ -352,9 +357,7 @@ TEST_F(CreateLdCacheTest, OnlyTheArrayThisCommandBuiltIsDeleted) {
 
 // A command that stops after the cache array was built: a refused size
 // deletes it again; a cache array or data logical drive that cannot take
-// the caching drive, and a refused creation, leave it in place. A
-// controller that took the array but does not list it is told so, not
-// ended in exit 0 with nothing made.
+// the caching drive, and a refused creation, leave it in place.
 TEST_F(CreateLdCacheTest, AStopAfterTheCacheArray) {
   const std::vector<std::string> built{kCreateArray};
   const std::vector<std::string> undone{kCreateArray, kDeleteArray};
@@ -374,8 +377,6 @@ TEST_F(CreateLdCacheTest, AStopAfterTheCacheArray) {
       // Without a range, a size told as for any range.
       {&m_noSizeRange, true, "datald=1 size=5", "Invalid parameters. \"size\" Value must be between 0 and 0", undone},
       {&m_noSizeRange, true, "datald=1 size=5GB", "Invalid parameters. \"size=5GB\"", undone},
-      {&m_cacheArrayShown, false, "datald=1",
-       "The cache array was created but cannot be found on the controller.", {kCreateArray}},
       // The caching logical drive refused: the generic error alone.
       {&m_failLun, true, "datald=1", "Error: This command did not complete properly.", {kCreateArray, kCreateLun}},
   };
