@@ -302,6 +302,45 @@ TEST_F(FlashCommandTest, BackgroundActivityIsPausedWithHotPlugEventsHeldAndSaved
   }
 }
 
+TEST_F(FlashCommandTest, BackgroundActivityOfAControllerTakesItsFlagFromTheHotPlugArgument) {
+  const std::string operation = "OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE";
+  const struct {
+    const char* state;
+    const char* hotPlug;  // nullptr: not given
+    int opcode;
+    std::uint32_t blockField;
+  } kCases[] = {
+      {"ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_ENABLE", "ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE", 0x99, 0},
+      {"ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_ENABLE", nullptr, 0x99, 1},
+      // Only ..._TRUE holds hot-plug events.
+      {"ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE", "X", 0x98, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.state) + " " + (c.hotPlug ? c.hotPlug : "-"));
+    std::vector<std::string> perform = {operation, std::string("ATTR_NAME_BACKGROUND_ACTIVITY_STATE=") + c.state};
+    if (c.hotPlug) perform.push_back(std::string("ATTR_NAME_DISABLE_HOTPLUG_EVENTS=") + c.hotPlug);
+    const std::vector<Sent> sent = OwnCommands({"ctrl", "slot=0"}, perform);
+    EXPECT_EQ(m_status, 0) << m_output;
+    const int other = c.opcode == 0x98 ? 0x99 : 0x98;
+    ASSERT_EQ(WithOpcode(sent, c.opcode).size(), 1u);
+    EXPECT_EQ(BlockField(*WithOpcode(sent, c.opcode)[0]), c.blockField);
+    EXPECT_TRUE(WithOpcode(sent, other).empty());
+  }
+}
+
+TEST_F(FlashCommandTest, APauseTheControllerRefusesIsToldAsAFailure) {
+  // Ignored, the refusal (0x98 answered with command status 4) would come
+  // back as SUCCESS with nothing paused.
+  m_lab["controllers"][0]["faults"] = json::array({{{"opcode", "0x98"}, {"commandStatus", 4}}});
+  Save(m_lab);
+  EXPECT_EQ(Run({"ctrl", "slot=0", "perform", "OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE",
+                 "ATTR_NAME_BACKGROUND_ACTIVITY_STATE=ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE"}),
+            1)
+      << m_output;
+  EXPECT_NE(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_SUCCESS") << m_output;
+  EXPECT_FALSE(Information(0).value("backgroundActivity", json::object()).value("paused", false));
+}
+
 }  // namespace
 
 namespace {
@@ -326,12 +365,14 @@ TEST_F(CsmiBackgroundActivityTest, SepBehindAHostBusAdapterGetsTheCsmiRequestOfT
     EXPECT_EQ(m_csmi[0]["csmi"], c.code);
     EXPECT_EQ(m_csmi[0]["sasAddress"], "500605B000EE003E");
   }
-  // A state that names neither sends nothing (it used to pause).
+  // Any state but the enabling one pauses.
   EXPECT_EQ(Run({"ctrl", "noncx", "sep", "all", "perform", "OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE",
                  "ATTR_NAME_BACKGROUND_ACTIVITY_STATE=PAUSE"}),
-            1);
-  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << m_output;
-  EXPECT_TRUE(m_csmi.empty());
+            0)
+      << m_output;
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_SUCCESS") << m_output;
+  ASSERT_EQ(m_csmi.size(), 1u);
+  EXPECT_EQ(m_csmi[0]["csmi"], "CC770031");
 }
 
 TEST_F(CsmiBackgroundActivityTest, SepBehindAControllerIsNotOfferedTheCsmiRequest) {

@@ -69,26 +69,16 @@ void AddInstance(Core::Capability& parameter, const char* value, bool isDefault)
       new Core::CapabilityInstance(Core::AttributeValue(value), isDefault, false)));
 }
 
-// The requested state of a SEP or drive: true pause, false resume; false
-// with result set when the argument is missing or names neither. A value
-// the capability tree does not offer is refused, not sent as a pause: a
-// mistyped "PAUSE" would pause the device's activity with a value never
-// offered.
+// The requested state of a SEP or drive: true pauses, false resumes; false
+// with result ARGUMENT_MISSING when the state is not given. Only the
+// enabling value resumes: ..._DISABLE and any other value pause.
 bool ReadState(const Core::DeviceOperation& operation, bool& pause, Core::OperationReturn& result) {
-  if (!operation.HasArgument(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE, result);
+  if (!operation.HasArgument(FSEP::ATTR_NAME_BACKGROUND_ACTIVITY_STATE)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FSEP::ATTR_NAME_BACKGROUND_ACTIVITY_STATE, result);
     return false;
   }
-  if (operation.HasArgumentAndIs(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE,
-                                 FAC::ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE)) {
-    pause = true;
-  } else if (operation.HasArgumentAndIs(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE,
-                                        FAC::ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_ENABLE)) {
-    pause = false;
-  } else {
-    SetArgumentInvalid(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE, result);
-    return false;
-  }
+  pause = !operation.HasArgumentAndIs(FSEP::ATTR_NAME_BACKGROUND_ACTIVITY_STATE,
+                                      FSEP::ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_ENABLE);
   return true;
 }
 
@@ -197,26 +187,21 @@ Core::OperationReturn WriteBackgroundActivity::visit(Schema::ArrayController& co
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE, result);
     return result;
   }
+  // Hot-plug events held (1) unless the argument gives a value other than
+  // ..._TRUE.
+  const std::uint32_t hold =
+      HasArgument(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS) &&
+              !HasArgumentAndIs(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE)
+          ? 0
+          : 1;
   const bool pause = HasArgumentAndIs(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE,
                                       FAC::ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE);
   const bool resume = HasArgumentAndIs(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE,
                                        FAC::ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_ENABLE);
   // A state that names neither sends nothing and succeeds.
   if (!pause && !resume) return result;
-  std::uint32_t hold = 1;
-  // An unoffered hot-plug value is refused rather than sent as 0: the
-  // command would act with a value its capability tree does not offer.
-  if (HasArgument(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS)) {
-    if (HasArgumentAndIs(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE)) {
-      hold = 0;
-    } else if (!HasArgumentAndIs(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS,
-                                 FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE)) {
-      SetArgumentInvalid(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, result);
-      return result;
-    }
-  }
-  // Recorded: the success of a pause or resume the controller refused
-  // would be a failure reported as success.
+  // Recorded, not ignored: a pause the controller refuses (0x98 answered
+  // with command status 4) would otherwise come back SUCCESS.
   if (pause) {
     NoTransferControllerCommand<PauseBackgroundActivityTrait> command(hold, 0);
     ExecuteAndRecordCommand(command, controller, result);
@@ -248,7 +233,8 @@ Core::OperationReturn WriteBackgroundActivity::VisitCsmiDevice(ConcreteCSMIDevic
       !Core::SysMod::ParseCSMITarget(protocol.substr(std::string(Core::SysMod::kPrefixCsmi).size()), target))
     return result;
   CSMIPauseResumeActivity request(pause);
-  // A request that did not go through changed nothing: not a success.
+  // A request that did not go through (its CSMI ioctl failing with EIO)
+  // changed nothing: told as a failure, not as SUCCESS.
   if (!request.Execute(device)) result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   return result;
 }

@@ -7,14 +7,15 @@
 //
 // Operations::WriteBackgroundActivity is the operation
 // OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE. ATTR_NAME_BACKGROUND_
-// ACTIVITY_STATE is required: ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE
-// pauses, ..._ENABLE resumes, any other value is ATTR_VALUE_STATUS_
-// ARGUMENT_INVALID with nothing sent. On a controller the optional
-// ATTR_NAME_DISABLE_HOTPLUG_EVENTS (..._TRUE, the default, or ..._FALSE;
-// anything else is invalid) gives the flag, and the command's failure is
-// recorded in the result. A SEP or a drive behind a CSMI host bus adapter
-// gets the CSMI pause or resume request; an answer that did not go through
-// is ATTR_VALUE_STATUS_FAILURE. Offered on controllers that pass
+// ACTIVITY_STATE is required. On a controller ATTR_VALUE_BACKGROUND_
+// ACTIVITY_STATE_DISABLE pauses, ..._ENABLE resumes and any other value
+// sends nothing and succeeds; the optional ATTR_NAME_DISABLE_HOTPLUG_EVENTS
+// gives the flag (held unless it gives a value other than ..._TRUE), and the
+// command's failure is recorded in the result. A SEP or a drive behind a
+// CSMI host bus adapter gets the CSMI resume for ..._ENABLE and the pause
+// for any other value; an answer that did not go through is
+// ATTR_VALUE_STATUS_FAILURE, and an address that is not a CSMI one gets no
+// request and succeeds. Offered on controllers that pass
 // FilterControllerStatus and on SEPs and drives whose adapter is a CSMI
 // host bus adapter; not applicable anywhere else.
 

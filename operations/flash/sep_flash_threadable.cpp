@@ -45,10 +45,11 @@ void SEPFlashThreadable::SendCsmiActivity(bool pause) {
   if (taken) m_paused = pause;
 }
 
-// A refused resume is not passed over: the flash would end "Done." with
-// the SEP's background activity still paused by it (a CSMI resume refused
-// after a taken pause), a change left half-done and unsaid. The flash's
-// result says which SEP stays paused.
+// A refused resume is not passed over: with the CSMI resume refused after
+// a pause the SEP took (0xCC770032 failing with EIO on hba-sep-flash), the
+// SEP's background activity stays paused and the flash would end SUCCESS,
+// a change left half-done and unsaid. The flash's result says which SEP
+// stays paused.
 void SEPFlashThreadable::RecordUnresumedActivity() {
   namespace FRet = Interface::FlashMod::OperationReturn;
   if (!m_paused) return;

@@ -1,15 +1,19 @@
 // The background activity state of a SEP behind a host bus adapter: the
 // CSMI request goes out only for a device with a CSMI address; one with
-// another address gets none and the operation succeeds.
+// another address gets none and the operation succeeds. A SEP's flash
+// that leaves it paused says so.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/attributes/flashmod_sep.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/flashmod_operation_return.h"
 #include "operations/flash/background_activity.h"
+#include "operations/flash/sep_flash_threadable.h"
 #include "schema/sep.h"
 #include "sysmod/device_address.h"
 #include "sysmod/tests/fake_port.h"
@@ -63,6 +67,29 @@ TEST(BackgroundActivityTest, OnlyADeviceWithACsmiAddressGetsTheRequest) {
     EXPECT_EQ(port->ioctls.size(), c.requests);
     EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
   }
+}
+
+// A CSMI resume the adapter refuses after the pause it took leaves the
+// SEP paused: passed over, the flash's result would stay SUCCESS.
+TEST(BackgroundActivityTest, ASepLeftPausedByItsFlashFailsTheFlash) {
+  auto port = std::make_shared<qmvlk_test::FakePort>();
+  std::vector<unsigned long> codes;
+  port->onIoctl = [&codes](unsigned long code, void*) {
+    codes.push_back(code);
+    return code == 0xCC770032ul ? -5 : 0;
+  };
+  qmvlk_test::ScopedPort scope(port);
+  Common::shared_ptr<Core::Device> sep(new Schema::SEP(SepAddress("CSMI:0:500605B000EE003E")));
+  Operations::Mode7SEPFlashThreadable flash(sep, "CVX EP7 12G     ", nullptr, 0, false);
+  flash.PauseBackgroundActivity();
+  flash.Flash();
+  flash.ResumeBackgroundActivity();
+  EXPECT_EQ(codes, (std::vector<unsigned long>{0xCC770031ul, 0xCC770031ul, 0xCC770032ul, 0xCC770032ul}));
+  EXPECT_TRUE(flash.result().IsSuccess()) << "what the SEP's own steps leave";
+  flash.RecordUnresumedActivity();
+  namespace FRet = Interface::FlashMod::OperationReturn;
+  EXPECT_EQ(flash.result().GetValueFor(Ret::ATTR_NAME_STATUS), FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED);
+  EXPECT_EQ(flash.result().GetValueFor(FRet::ATTR_NAME_UNRESUMED_ACTIVITY), FRet::ATTR_VALUE_UNRESUMED_ACTIVITY_SEP_PAUSED);
 }
 
 }  // namespace
