@@ -288,6 +288,33 @@ TEST_F(CreateAndReapplyProcessTest, AFailedCreationDeletesItsNewArrayOnlyWhenNoL
   }
 }
 
+// The rescan cannot read logical drive 3 (number 2, array B's only one):
+// arrays A and C keep their numbers 0 and 2, and logical drive 2, deleted
+// before, leaves number 1 free for the new drive. The new array must not
+// share array C's number: looked up by it, array C would be found and the
+// logical drive made in its free space, not on 1I:1:12.
+TEST_F(CreateAndReapplyProcessTest, ANewArrayBesideArraysThatKeptTheirNumbersTakesTheNewLogicalDrive) {
+  UseTopology("extend-lab.json", [](json& topology) {
+    Slot(topology, 0)["faults"] =
+        json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 2}, {"after", 3}, {"count", 2}}});
+  });
+  ASSERT_EQ(0, Run("ctrl slot=0 show config ; ctrl slot=0 ld 2 delete forced ; rescan ; "
+                   "ctrl slot=0 create type=ld drives=1I:1:12 raid=0 forced"))
+      << m_output;
+  json saved = Saved();
+  json& controller = Slot(saved, 0);
+  const json* made = nullptr;
+  for (const json& array : controller["arrays"])
+    for (const json& drive : array["logicalDrives"])
+      if (drive["number"] == 1) made = &array;
+  ASSERT_NE(nullptr, made) << Text();
+  EXPECT_EQ(json({"1I:1:12"}), (*made)["dataDrives"]) << Text();
+  const json* c = FindArray(controller, "C");
+  ASSERT_NE(nullptr, c);
+  ASSERT_EQ(1u, (*c)["logicalDrives"].size()) << Text();
+  EXPECT_EQ(3, (*c)["logicalDrives"][0]["number"]) << Text();
+}
+
 // The caching setting typed with a create is refused after the drive was
 // made: besides the failure's own block, the error says the drive exists.
 TEST_F(CreateAndReapplyProcessTest, ACachingSettingRefusedAfterTheCreateSaysTheDriveWasMade) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -903,6 +904,24 @@ class UndoDeletionTest : public SimulatedAppTest {
     finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
     return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
   }
+  // Rewrites the topology copy at path, changed by edit.
+  static void EditTopology(const std::string& path, const std::function<void(json&)>& edit) {
+    json topology = json::parse(qmvlk_test::ReadFile(path));
+    edit(topology);
+    std::ofstream(path) << topology.dump(2);
+  }
+  // Performs the controller's undo; true when it succeeded. Every command
+  // it sends must be a read.
+  bool UndoSendingNoWrite(const Handle& controller) {
+    const std::string log = TopologyPath() + ".commands";
+    std::ofstream(log, std::ios::trunc).close();
+    Sim::SetCommandLogPath(log);
+    const bool undone = controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess();
+    Sim::SetCommandLogPath(std::string());
+    for (const qmvlk_test::SentCommand& sent : qmvlk_test::ReadCommandLog(log))
+      EXPECT_FALSE(sent.IsWrite()) << "opcode " << sent.Opcode();
+    return undone;
+  }
   // The controller's logical drive numbered number, or none.
   static Handle LogicalDriveNumbered(const Handle& controller, const char* number) {
     Handle found;
@@ -1195,11 +1214,11 @@ INSTANTIATE_TEST_SUITE_P(LastOrNot, OnlyDriveDeletionTest, ::testing::Bool());
 class UndoWithoutCreationTest : public UndoDeletionTest {
  protected:
   void PrepareTopology(const std::string& path) override {
-    json topology = json::parse(qmvlk_test::ReadFile(path));
-    json& drives = topology["controllers"][0]["arrays"][1]["logicalDrives"];
-    drives[1]["dataOffset"] = 300000000;
-    drives[2]["dataOffset"] = 600000000;
-    std::ofstream(path) << topology.dump(2);
+    EditTopology(path, [](json& topology) {
+      json& drives = topology["controllers"][0]["arrays"][1]["logicalDrives"];
+      drives[1]["dataOffset"] = 300000000;
+      drives[2]["dataOffset"] = 600000000;
+    });
   }
 };
 
@@ -1344,14 +1363,48 @@ TEST_F(UndoDeletionTest, TheUndoOfAnArraysOnlyDriveDoesNotMakeItOnTheArrayThatTo
     ASSERT_NE("A", gone["id"]) << "the array went with its last logical drive";
   (void)Operations::ReenumerateAll(controller);
 
-  const std::string log = TopologyPath() + ".commands";
-  std::ofstream(log, std::ios::trunc).close();
-  Sim::SetCommandLogPath(log);
-  const bool undone = controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess();
-  Sim::SetCommandLogPath(std::string());
-  EXPECT_FALSE(undone);
-  for (const qmvlk_test::SentCommand& sent : qmvlk_test::ReadCommandLog(log))
-    EXPECT_FALSE(sent.IsWrite()) << "opcode " << sent.Opcode();
+  EXPECT_FALSE(UndoSendingNoWrite(controller));
+  EXPECT_EQ(json::parse(afterDeletion), json::parse(qmvlk_test::ReadFile(TopologyPath())));
+}
+
+// 1I:1:3 of array B has failed and the spare 1I:1:10 stands in for it:
+// read again after a deletion on B, B keeps its three data drives and
+// shows the spare as active, so that the undo finds B where it was. A
+// degraded B offers no creation, so the undo answers false and sends
+// nothing; the drive is made again once B offers one.
+class UndoBesideStandingInSpareTest : public UndoDeletionTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    EditTopology(path, [](json& topology) {
+      for (json& drive : topology["controllers"][0]["physicalDrives"])
+        if (drive["location"] == "1I:1:3") drive["failed"] = true;
+    });
+  }
+};
+
+TEST_F(UndoBesideStandingInSpareTest, TheArrayKeepsItsDataDrivesAndTheSpareShowsActive) {
+  const Handle controller = Slot1();
+  ASSERT_TRUE(controller);
+  const Handle third = LogicalDriveNumbered(controller, "3");
+  ASSERT_TRUE(third);
+  const auto arrayB = [&controller]() -> Schema::Array* {
+    for (const Handle& array : Operations::FindArrays(controller))
+      if (array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) == controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) + ",A:1")
+        return dynamic_cast<Schema::Array*>(array.get());
+    return nullptr;
+  };
+  ASSERT_NE(nullptr, arrayB());
+  const PhysicalDriveMap before = arrayB()->GetDataDriveMap();
+  ASSERT_EQ(3u, before.CountDrives());
+  ASSERT_TRUE(third->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_FALSE(LogicalDriveNumbered(controller, "3"));
+  ASSERT_NE(nullptr, arrayB());
+  EXPECT_TRUE(arrayB()->GetDataDriveMap() == before);
+  EXPECT_TRUE(arrayB()->GetActiveSpareDriveMap().IsSet(9)) << "1I:1:10, drive 9";
+
+  const std::string afterDeletion = qmvlk_test::ReadFile(TopologyPath());
+  EXPECT_FALSE(UndoSendingNoWrite(controller));
   EXPECT_EQ(json::parse(afterDeletion), json::parse(qmvlk_test::ReadFile(TopologyPath())));
 }
 

@@ -108,9 +108,10 @@ WriteCreateArray::Candidates WriteCreateArray::FindCandidates(const Handle& cont
 
 // The lowest number no array holds, not the count of arrays: the count can
 // equal a number still in use. A discovery whose logical-drive walk failed
-// keeps the numbers arrays had (arrays 0 and 2 stay, array 1 unread); the
-// count, 2, would give the new array the number of array 2, and both would
-// answer to one array target.
+// keeps the numbers arrays had: on extend-lab.json with 0x50 of drive 2
+// refused (after 3, count 2), "ld 2 delete ; rescan ; create type=ld
+// drives=1I:1:12 raid=0" leaves arrays 0 and 2, the count, 2, is array C's,
+// and the new RAID 0 drive is made on array C's drives, not on 1I:1:12.
 std::uint16_t WriteCreateArray::LowestFreeArrayNumber(const Handle& controller) {
   std::set<std::uint32_t> used;
   for (const Handle& array : FindArrays(controller))
