@@ -68,11 +68,15 @@ bool WholeChunkSent(bool sent, Cmd::SCSIRequest& request) {
   return sent;
 }
 
-// Every chunk offset of an image of this size fits the 24-bit field.
+// Every chunk offset of an image of this size fits the 24-bit field: an
+// image of 16 MiB and one chunk more would put that chunk at offset 0 and
+// overwrite the start of the image in the device's buffer.
 bool OffsetsFit(std::uint32_t imageSize) { return imageSize == 0 || imageSize - 1 <= kMax24; }
 
 // An ATA image and its chunks are whole blocks, and every block offset
-// fits the 16-bit field.
+// fits the 16-bit field: the CDB counts blocks, so the 1,000-byte tail of
+// a 2,024-byte image would go out as a count of 1 block (its last 488
+// bytes never written) and a 33 MiB image's chunk at 32 MiB at block 0.
 bool FitsAtaBlocks(std::uint32_t imageSize, std::uint32_t chunkSize) {
   return imageSize % kAtaBlock == 0 && chunkSize % kAtaBlock == 0 &&
          (imageSize == 0 || (imageSize - 1) / kAtaBlock <= kAtaMaxBlocks);
@@ -95,22 +99,6 @@ std::uint32_t SkipLineBreaks(const std::uint8_t* image, std::uint32_t size, std:
 
 bool IsBlank(std::uint8_t c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == 0; }
 
-// Whether the record of length characters at record is whole and sound:
-// a digit for its type, hexadecimal digits after it, and a checksum byte
-// that makes the low byte of the sum of its count, address, data and
-// checksum bytes 0xFF.
-bool IsSoundRecord(const std::uint8_t* record, std::uint32_t length) {
-  if (record[1] < '0' || record[1] > '9' || length < 6) return false;
-  unsigned sum = 0;
-  for (std::uint32_t i = 2; i + 1 < length; i += 2) {
-    const int high = HexDigit(record[i]);
-    const int low = HexDigit(record[i + 1]);
-    if (high < 0 || low < 0) return false;
-    sum += static_cast<unsigned>(high * 16 + low);
-  }
-  return (sum & 0xFF) == 0xFF;
-}
-
 }  // namespace
 
 bool LooksLikeTextImage(const std::uint8_t* image, std::uint32_t size) {
@@ -126,42 +114,31 @@ bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
                     std::vector<std::pair<std::uint32_t, std::uint32_t>>& chunks) {
   chunks.clear();
   std::uint32_t at = SkipLineBreaks(image, size, 0);
-  bool textEnded = false;
-  while (at < size && !textEnded) {
+  while (at < size) {
     const std::uint32_t start = at;
+    bool textEnded = false;
     while (at < size && at - start < FlashSESFirmware::kTextChunkCharacters) {
-      if (image[at] != 'S' || size - at < 4) {
-        textEnded = true;
-        break;
-      }
-      const int high = HexDigit(image[at + 2]);
-      const int low = HexDigit(image[at + 3]);
-      if (high < 0 || low < 0) {
-        textEnded = true;
-        break;
-      }
+      // The text ends at a line that is no record and at a record that
+      // claims more characters than the image still holds.
+      const int high = size - at >= 4 ? HexDigit(image[at + 2]) : -1;
+      const int low = size - at >= 4 ? HexDigit(image[at + 3]) : -1;
       const std::uint32_t recordLength = 4 + 2 * static_cast<std::uint32_t>(high * 16 + low);
-      if (recordLength > size - at) {
+      if (image[at] != 'S' || high < 0 || low < 0 || recordLength > size - at) {
         textEnded = true;
         break;
-      }
-      // A damaged record (a bad checksum, a type that is no digit: a file
-      // cut or garbled in transfer) would go into the enclosure
-      // processor's flash as it is, and a half-written firmware can leave
-      // the SEP unable to start: nothing of such a text is sent.
-      if (!IsSoundRecord(image + at, recordLength)) {
-        chunks.clear();
-        return false;
       }
       at = SkipLineBreaks(image, size, at + recordLength);
     }
-    if (at > start) {
-      if (start > kMax24) return false;
-      chunks.emplace_back(start, at - start);
-    }
+    // Text that is no record after the last one ends the download before
+    // the records gathered with it: a file cut in transfer sends no part
+    // of its cut chunk. Blank space is the file's end.
+    for (std::uint32_t i = at; textEnded && i < size; ++i)
+      if (!IsBlank(image[i])) return false;
+    // A chunk at 16 MiB or beyond would go to offset 0 of the SEP's buffer.
+    if (at > start && start > kMax24) return false;
+    if (at > start) chunks.emplace_back(start, at - start);
+    if (textEnded) break;
   }
-  for (std::uint32_t i = at; i < size; ++i)
-    if (!IsBlank(image[i])) return false;
   return !chunks.empty();
 }
 
@@ -184,8 +161,8 @@ void SCSIWriteBuffer::SetChunk(const std::uint8_t* buffer, const std::uint32_t& 
 }
 
 bool SCSIWriteBuffer::SendChunk(SCSIDevice& device) {
-  // The CDB carries offset and length in 24 bits: a chunk beyond them is
-  // refused rather than written to the wrong place.
+  // The CDB carries the length in 24 bits: an image of 16 MiB and 10 bytes
+  // sent whole (mode 5) would tell the device 10 bytes; refused.
   if (m_request.length > kMax24) {
     MarkShortChunk(m_request);
     return false;
@@ -294,7 +271,7 @@ bool FlashSESFirmware::Issue(SCSIDevice& device) {
                          flashMutex.lock();
                          const bool ok = RetrySend(device);
                          flashMutex.unlock();
-                         if (ok && length == m_chunkSize) PauseMs(kPauseMs);
+                         if (length == m_chunkSize) PauseMs(kPauseMs);
                          return ok;
                        });
     }
@@ -311,18 +288,21 @@ bool FlashSESFirmware::Issue(SCSIDevice& device) {
 }
 
 bool FlashSESFirmware::SendTextImage(SCSIDevice& device) {
+  // Each chunk goes out as it is gathered: the chunks before the end of a
+  // text that ends early are sent, as in a download that fails on a later
+  // chunk. An image of blank lines has no record and is not reported
+  // flashed: nothing sent, statuses clear, it would read as done.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> chunks;
-  if (!SplitTextImage(m_image, m_image == nullptr ? 0 : m_imageSize, chunks)) {
-    m_request.lowLevelStatus = 0;
-    m_request.commandStatus = 0;
-    m_request.scsiStatus = 0;
-    return false;
-  }
+  const bool whole = SplitTextImage(m_image, m_image == nullptr ? 0 : m_imageSize, chunks);
   for (const auto& [start, length] : chunks) {
     SetChunk(m_image + start, length, start);
     if (!RetrySend(device)) return false;
   }
-  return true;
+  if (whole) return true;
+  m_request.lowLevelStatus = 0;
+  m_request.commandStatus = 0;
+  m_request.scsiStatus = 0;
+  return false;
 }
 
 // ---- SATA drives -----------------------------------------------------------
@@ -347,8 +327,8 @@ void SCSIATADownloadMicrocode::SetChunk(const std::uint8_t* buffer, const std::u
 }
 
 bool SCSIATADownloadMicrocode::SendChunk(SCSIDevice& device) {
-  // The drive counts whole 512-byte blocks in 16 bits: a length or offset
-  // it cannot be told exactly would make it read past the chunk.
+  // The drive counts whole 512-byte blocks in 16 bits: a 1,000-byte image
+  // sent whole (mode 7) would be told 1 block, its last 488 bytes lost.
   const std::uint32_t length = m_request.length;
   if (length % kAtaBlock != 0 || (length / kAtaBlock) > kAtaMaxBlocks) return false;
   return WholeChunkSent(ScsiCommand::Issue(device), m_request);

@@ -9,10 +9,11 @@
 // anything is sent; an ATA image must be whole 512-byte blocks. The chunked
 // modes send the image as it is, whatever bytes it holds (the device judges
 // it; an image of length 0 has no chunk), but refuse a null image behind a
-// length, which would be read from address 0. A text image is read whole
-// first, so that a corrupt one, or one with no record (empty or blank),
-// sends nothing. A chunk the device took only in part (data underrun or
-// overrun) counts as failed. A download mode outside a form's table sends
+// length, which would be read from address 0. A text image goes out as
+// it is, record by record; where it ends early with something that is no
+// record, the chunk being gathered is not sent and the download fails, and
+// one with no record (empty or blank) sends nothing and fails. A chunk the
+// device took only in part (data underrun or overrun) counts as failed. A download mode outside a form's table sends
 // nothing: the drive form then fails, the enclosure and SATA forms answer
 // true.
 #pragma once
@@ -57,10 +58,11 @@ class FlashPhysicalDriveFirmware : public SCSIWriteBuffer {
 
 // Splits a text image of S-records into chunks (offset, length) of whole
 // records, each of at least FlashSESFirmware::kTextChunkCharacters but the
-// last. The whole text is read first: false, with nothing to send, when it
-// holds no record, when a record has a character that is not hexadecimal
-// or a checksum that does not match, when anything but blank space follows
-// the last whole record, or when a chunk's offset does not fit the CDB.
+// last. The text ends at a line that does not begin with "S" or at a record
+// longer than the rest of the image. False when it holds no record, when
+// anything but blank space follows where it ended (chunks then holds the
+// chunks closed before that point, not the one being gathered), or when a
+// chunk's offset does not fit the CDB.
 bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
                     std::vector<std::pair<std::uint32_t, std::uint32_t>>& chunks);
 
@@ -74,7 +76,8 @@ bool LooksLikeTextImage(const std::uint8_t* image, std::uint32_t size);
 // modes hold flashMutex around each chunk so that threads flashing
 // different SEPs never interleave chunks, and pause 50 ms after each.
 // Modes 0x107 and 0x10E send a text image of S-records in chunks of whole
-// records; nothing but blank space may follow the last record.
+// records (SplitTextImage), without the mutex and the pause. RetrySend is
+// the SEP flash's one send with retries (its FlashSESFirmware::SendChunk).
 class FlashSESFirmware : public SCSIWriteBuffer {
  public:
   static constexpr std::uint32_t kTextChunkCharacters = 0x2C00;

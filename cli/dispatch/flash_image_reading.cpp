@@ -83,7 +83,8 @@ bool ReadFlashImage(CLIPrinter& printer, const std::string& file, const FlashReq
 bool FlashImageHasFirmware(CLIPrinter& printer, const std::string& file, FlashKind kind, bool textOnly,
                            const std::uint8_t* image, std::size_t length) {
   const auto size = static_cast<std::uint32_t>(length);
-  // A SEP takes S-record text as it is: a corrupt record would reach it.
+  // S-record text that ends early in something that is no record, or holds
+  // none, is refused.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> records;
   if (kind == FlashKind::kSep && textOnly && !LooksLikeTextImage(image, size)) {
     Refuse(printer, "Invalid parameters. file " + file +
@@ -91,13 +92,6 @@ bool FlashImageHasFirmware(CLIPrinter& printer, const std::string& file, FlashKi
     return false;
   }
   const bool text = kind == FlashKind::kSep && (textOnly || LooksLikeTextImage(image, size));
-  // The text goes from its first record on, at that record's offset: a
-  // SEP that takes its image from offset 0 would refuse it.
-  if (text && (image[0] == '\r' || image[0] == '\n')) {
-    Refuse(printer, "Invalid parameters. file " + file +
-                        " holds S-record text after a line break: the text must begin with its first record.");
-    return false;
-  }
   if (text && !SplitTextImage(image, size, records)) {
     Refuse(printer, "Invalid parameters. file " + file +
                         " holds S-record text that does not read: a record is corrupt, cut short or followed by "

@@ -23,7 +23,7 @@ bool ReadFlashImage(CLIPrinter& printer, const std::string& file, const FlashReq
                     std::vector<std::uint8_t>& bytes);
 
 // Whether the image read holds firmware to send: for a SEP, S-record text
-// whose every record reads, where the image is meant as such text or
+// that reads to its end (SplitTextImage), where the image is meant as such text or
 // textOnly (the SEP takes nothing else). Any other image goes to the
 // device as it is, which judges it. false after the refusal is printed.
 bool FlashImageHasFirmware(CLIPrinter& printer, const std::string& file, FlashKind kind, bool textOnly,

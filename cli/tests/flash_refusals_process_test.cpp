@@ -343,6 +343,7 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedByTheToolOrByTheOperationOnDrive
       {"sep-flash-lab.json", sep + "pk200.bin", kOverlap, false},
       {"sep-flash-lab.json", sep + "pkout.bin", kRefusedAtEnd, true},
       {"sep-flash-lab.json", sep + "fifo.bin", kNotRegular, false},
+      // A record goes as it is: the SEP refuses a wrong checksum or digit.
       {"sep-flash-lab.json", textSep + "checksum.txt", kFailed, true},
       {"sep-flash-lab.json", textSep + "garbage.txt", kFailed, true},
       {"sep-flash-lab.json", textSep + "nonhex.txt", kFailed, true},

@@ -389,10 +389,10 @@ TEST_F(SepFlashTest, TheWaitAfterTheResetIs135SecondsWhateverTheProductsOwnWait)
   }
 }
 
-// The operation checks every record before the first is sent: a corrupt
-// one is refused between the pause of the controller's background activity
-// and its resume, no WRITE BUFFER sent.
-TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordSendsNoRecord) {
+// A record with a wrong checksum goes to the SEP as it is, in the text's
+// three commands of whole records; the SEP refuses the image, is reset all
+// the same and keeps its firmware.
+TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordGoesToTheSepAsItIs) {
   std::string text = FileText("sep-srec.txt");
   // The checksum byte of the second record, one higher.
   const std::size_t end = text.find("\r\n", text.find("\r\n") + 2);
@@ -400,7 +400,8 @@ TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordSendsNoRecord) {
   std::ofstream(m_dir.file("corrupt.txt"), std::ios::binary) << text;
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=corrupt.txt immediate=enable forced"), 1) << m_output;
   EXPECT_NE(m_output.find("Error:"), std::string::npos) << m_output;
-  EXPECT_EQ(FlashSteps(), (std::vector<std::string>{"pause 1", "resume 0"})) << m_output;
+  EXPECT_EQ(WriteBuffers(0x0E).size(), 3u) << m_output;
+  EXPECT_EQ(WriteBuffers(0x0F).size(), 1u) << m_output;
   EXPECT_EQ(SavedRevision(0, 3), "3.00");
 }
 

@@ -179,14 +179,21 @@ TEST_F(FirmwareDownloadTest, TextImageIsSentInWholeRecords) {
   EXPECT_EQ(chunks[2].first + chunks[2].second, text.size());
   EXPECT_EQ(device.sent[0].cdb[1], 0x07);
 
-  // Records followed by text that is no record, even a whole chunk later:
-  // the text is read whole first, so nothing goes out and the download fails.
-  for (const std::string& broken : {record + record + "garbage", text + "S1"}) {
+  // Records followed by text that is no record: the chunk being gathered
+  // is not sent and the download fails; the chunks closed before go out.
+  const struct {
+    std::string text;
+    std::size_t sent;
+  } kBroken[] = {{record + record + "garbage", 0}, {text + "S1", 2}, {text + "S1FF00", 2}};
+  for (const auto& [broken, sent] : kBroken) {
     FakeScsiDevice second;
     const std::uint32_t brokenSize = static_cast<std::uint32_t>(broken.size());
     FlashSESFirmware bad(mode, reinterpret_cast<const std::uint8_t*>(broken.data()), brokenSize, chunk, bufferId);
     EXPECT_FALSE(bad.Send(second));
-    EXPECT_TRUE(second.sent.empty());
+    ASSERT_EQ(second.sent.size(), sent);
+    if (sent != 0) {
+      EXPECT_EQ(Chunks(second), std::vector(chunks.begin(), chunks.begin() + 2));
+    }
   }
   // Blank space after the last record is no fault.
   const std::string trailed = record + "\r\n \t" + std::string(3, '\0');
@@ -197,37 +204,35 @@ TEST_F(FirmwareDownloadTest, TextImageIsSentInWholeRecords) {
   EXPECT_EQ(third.sent.size(), 1u);
 }
 
-// Every record is checked whole before the first goes out: a character
-// that is not hexadecimal, a type that is not a digit or a checksum that
-// does not match refuses the image, wherever the record stands.
-TEST_F(FirmwareDownloadTest, AnUnsoundRecordRefusesTheWholeTextImage) {
+// A record goes out as it is: its count gives its length, and what its
+// characters hold is the SEP's to judge (a checksum or a digit that is
+// wrong included). The records of a text of three 42-character records,
+// each with CR LF, go in one command at offset 0, length 132; after a
+// leading CR LF at offset 2.
+TEST_F(FirmwareDownloadTest, TextRecordsGoOutAsTheyAre) {
   // "S1" count 05, address 0000, data 1234, checksum B4: 05+00+00+12+34+B4 = FF.
   const std::string good = "S10500001234B4\r\n";
-  std::string many;
-  for (int k = 0; k < 1200; ++k) many += good;  // past one command
+  const std::string line = "S313" + std::string(38, '1') + "\r\n";  // 42 characters and CR LF
   const struct {
     std::string text;
-    bool sent;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sent;
   } kCases[] = {
-      {good + good, true},
-      {many, true},
-      {good + "S10500001234B5\r\n", false},   // checksum one off
-      {good + "S1050000123GB4\r\n", false},   // a letter that is no digit
-      {"SX0500001234B4\r\n", false},          // a type that is no digit
-      {many + "S10500001235B4\r\n", false},   // a changed data byte, a whole command later
-      {"S100\r\n", false},                    // no checksum byte
+      {good + "S10500001234B5\r\n", {{0, 32}}},  // checksum one off
+      {good + "S1050000123GB4\r\n", {{0, 32}}},  // a letter that is no digit
+      {"SX0500001234B4\r\n", {{0, 16}}},         // a type that is no digit
+      {"S100\r\n", {{0, 6}}},                    // a count of 0: four characters
+      {line + line + line, {{0, 132}}},
+      {"\r\n" + line + line + line, {{2, 132}}},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.text.substr(c.text.size() > 40 ? c.text.size() - 40 : 0));
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> chunks;
+    SCOPED_TRACE(c.text);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.text.data());
     const auto size = static_cast<std::uint32_t>(c.text.size());
-    EXPECT_EQ(SplitTextImage(bytes, size, chunks), c.sent);
-    EXPECT_EQ(chunks.empty(), !c.sent);
     FakeScsiDevice device;
     FlashSESFirmware command(0x10E, bytes, size, 4096, 0);
-    EXPECT_EQ(command.Send(device), c.sent);
-    EXPECT_EQ(device.sent.empty(), !c.sent);
+    EXPECT_TRUE(command.Send(device));
+    EXPECT_EQ(Chunks(device), c.sent);
+    for (const auto& sent : device.sent) EXPECT_EQ(sent.cdb[1], 0x0E);
   }
 }
 
@@ -332,6 +337,64 @@ TEST_F(FirmwareDownloadTest, AModeOutsideTheTableSendsNothing) {
   }
 }
 
+// An image one chunk longer than 16 MiB (32 MiB in blocks for SATA) would
+// put its last chunk at offset 0, over the start of the device's buffer:
+// nothing is sent and the download fails.
+TEST_F(FirmwareDownloadTest, AnImageWhoseOffsetsWrapIsNotSent) {
+  const std::uint32_t chunk = 1u << 20;
+  std::vector<std::uint8_t> image((33u << 20), 0x5A);
+  const std::uint32_t writeBufferSize = (16u << 20) + chunk, ataSize = (32u << 20) + chunk;
+  FakeScsiDevice drive, enclosure, sata;
+  const std::uint32_t mode = 7, ataMode = 3;
+  const std::uint8_t bufferId = 0;
+  FlashPhysicalDriveFirmware driveCommand(mode, image.data(), writeBufferSize, chunk, 0);
+  FlashSESFirmware sepCommand(mode, image.data(), writeBufferSize, chunk, bufferId);
+  FlashATAPhysicalDriveFirmware ataCommand(ataMode, image.data(), ataSize, chunk);
+  EXPECT_FALSE(driveCommand.Send(drive));
+  EXPECT_FALSE(sepCommand.Send(enclosure));
+  EXPECT_FALSE(ataCommand.Send(sata));
+  EXPECT_TRUE(drive.sent.empty());
+  EXPECT_TRUE(enclosure.sent.empty());
+  EXPECT_TRUE(sata.sent.empty());
+  // At 16 MiB exactly (32 MiB for SATA) every offset fits.
+  FakeScsiDevice fits, ataFits;
+  const std::uint32_t fitSize = 16u << 20, ataFitSize = 32u << 20;
+  FlashSESFirmware sepFits(mode, image.data(), fitSize, chunk, bufferId);
+  FlashATAPhysicalDriveFirmware ataFitsCommand(ataMode, image.data(), ataFitSize, chunk);
+  EXPECT_TRUE(sepFits.Send(fits));
+  EXPECT_TRUE(ataFitsCommand.Send(ataFits));
+  EXPECT_EQ(fits.sent.size(), 16u);
+  EXPECT_EQ(ataFits.sent.size(), 32u);
+}
+
+// The pause follows every whole enclosure chunk, the one that failed too;
+// not the tail.
+TEST_F(FirmwareDownloadTest, EnclosurePausesAfterEachWholeChunk) {
+  std::vector<std::uint8_t> image(250, 1);
+  const std::uint32_t mode = 14, chunk = 100;
+  const std::uint8_t bufferId = 0;
+  const struct {
+    std::uint32_t size;
+    int failAt;
+    std::size_t sent;
+    std::uint64_t paused;
+  } kCases[] = {{250, -1, 3, 100000}, {250, 1, 2, 100000}, {200, 0, 1, 50000}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.failAt);
+    FakeScsiDevice device;
+    device.respond = [&device, &c](const qmvlk_test::SentCdb&) {
+      Reply reply;
+      if (static_cast<int>(device.sent.size()) - 1 == c.failAt) reply.scsiStatus = 2;
+      return reply;
+    };
+    FlashSESFirmware command(mode, image.data(), c.size, chunk, bufferId);
+    const std::uint64_t before = m_port->MonotonicMicroseconds();
+    command.Send(device);
+    EXPECT_EQ(device.sent.size(), c.sent);
+    EXPECT_EQ(m_port->MonotonicMicroseconds() - before, c.paused);
+  }
+}
+
 TEST_F(FirmwareDownloadTest, AtaDownloadCountsBlocks) {
   std::vector<std::uint8_t> image(1048576 + 512, 0);
   FakeScsiDevice device;
@@ -357,6 +420,7 @@ TEST_F(FirmwareDownloadTest, AtaDownloadCountsBlocks) {
     bool result;
   } unsent[] = {{"unknown mode", 9, 1024, 512, true},
                 {"image not whole blocks", 3, 1000, 512, false},
+                {"a 1,000-byte tail after a chunk of 1,024", 3, 2024, 1024, false},
                 {"chunk size 0", 3, 1024, 0, false}};
   for (const Case& c : unsent) {
     SCOPED_TRACE(c.name);

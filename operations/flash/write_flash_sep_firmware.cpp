@@ -236,8 +236,8 @@ void FlashImage(const Core::DeviceOperation& operation, Handle device, const Fir
   Common::DebugLog::PrintfMask(kFlashLogMask, "Flash started");
   const auto size = static_cast<std::uint32_t>(image.Size());
   if (SEPFlashSendsTextImage(device)) {
-    // S-record text goes to the SEP unchanged: every record is checked
-    // first, so that a corrupt one sends nothing.
+    // S-record text goes to the SEP unchanged: one that ends early in
+    // something that is no record, or holds none, sends nothing.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> records;
     if (!SplitTextImage(image.Data(), size, records)) {
       // Named by the argument the image came in.
