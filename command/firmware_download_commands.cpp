@@ -68,19 +68,14 @@ bool WholeChunkSent(bool sent, Cmd::SCSIRequest& request) {
   return sent;
 }
 
-// Every chunk offset of an image of this size fits the 24-bit field: an
-// image of 16 MiB and one chunk more would put that chunk at offset 0 and
-// overwrite the start of the image in the device's buffer.
-bool OffsetsFit(std::uint32_t imageSize) { return imageSize == 0 || imageSize - 1 <= kMax24; }
+// A chunk offset the 24-bit field carries: the chunk at 16 MiB of an image
+// of 16 MiB and one chunk more would go to offset 0, over the image's start
+// in the device's buffer, and is not sent (the chunks before it are).
+bool OffsetFits(std::uint32_t offset) { return offset <= kMax24; }
 
-// An ATA image and its chunks are whole blocks, and every block offset
-// fits the 16-bit field: the CDB counts blocks, so the 1,000-byte tail of
-// a 2,024-byte image would go out as a count of 1 block (its last 488
-// bytes never written) and a 33 MiB image's chunk at 32 MiB at block 0.
-bool FitsAtaBlocks(std::uint32_t imageSize, std::uint32_t chunkSize) {
-  return imageSize % kAtaBlock == 0 && chunkSize % kAtaBlock == 0 &&
-         (imageSize == 0 || (imageSize - 1) / kAtaBlock <= kAtaMaxBlocks);
-}
+// A chunk offset the 16-bit block field carries: the chunk at 32 MiB of a
+// 33 MiB image would go to block 0, and is not sent (those before it are).
+bool AtaOffsetFits(std::uint32_t offset) { return offset / kAtaBlock <= kAtaMaxBlocks; }
 
 bool IsLineBreak(std::uint8_t c) { return c == '\r' || c == '\n'; }
 
@@ -135,7 +130,7 @@ bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
     for (std::uint32_t i = at; textEnded && i < size; ++i)
       if (!IsBlank(image[i])) return false;
     // A chunk at 16 MiB or beyond would go to offset 0 of the SEP's buffer.
-    if (at > start && start > kMax24) return false;
+    if (at > start && !OffsetFits(start)) return false;
     if (at > start) chunks.emplace_back(start, at - start);
     if (textEnded) break;
   }
@@ -192,9 +187,10 @@ bool FlashPhysicalDriveFirmware::Issue(SCSIDevice& device) {
       // Sent as it is, whatever bytes it holds: the drive judges the image,
       // and one it refuses (of only zero bytes, say) fails the chunk. No
       // image behind a length would be read from address 0: a crash.
-      if (!OffsetsFit(m_imageSize) || (m_image == nullptr && m_imageSize != 0)) return false;
+      if (m_image == nullptr && m_imageSize != 0) return false;
       return ChunkLoop(m_image, m_imageSize, m_chunkSize,
                        [&](const std::uint8_t* chunk, std::uint32_t length, std::uint32_t offset) {
+                         if (!OffsetFits(offset)) return false;
                          SetChunk(chunk, length, offset);
                          return SendChunk(device);
                        });
@@ -262,11 +258,12 @@ bool FlashSESFirmware::Issue(SCSIDevice& device) {
       // Sent as it is, whatever bytes it holds: the SEP judges the image,
       // and one it refuses (of only zero bytes, say) fails the command. No
       // image behind a length would be read from address 0: a crash.
-      if (m_image == nullptr || !OffsetsFit(m_imageSize)) return false;
+      if (m_image == nullptr) return false;
       // Each chunk with its retries under the mutex; the pause after it
       // outside, and none after the tail (always shorter than a chunk).
       return ChunkLoop(m_image, m_imageSize, m_chunkSize,
                        [&](const std::uint8_t* chunk, std::uint32_t length, std::uint32_t offset) {
+                         if (!OffsetFits(offset)) return false;
                          SetChunk(chunk, length, offset);
                          flashMutex.lock();
                          const bool ok = RetrySend(device);
@@ -328,7 +325,8 @@ void SCSIATADownloadMicrocode::SetChunk(const std::uint8_t* buffer, const std::u
 
 bool SCSIATADownloadMicrocode::SendChunk(SCSIDevice& device) {
   // The drive counts whole 512-byte blocks in 16 bits: a 1,000-byte image
-  // sent whole (mode 7) would be told 1 block, its last 488 bytes lost.
+  // sent whole (mode 7), or the 1,000-byte tail of a 2,024-byte image sent
+  // in chunks of 1,024, would be told 1 block, its last 488 bytes lost.
   const std::uint32_t length = m_request.length;
   if (length % kAtaBlock != 0 || (length / kAtaBlock) > kAtaMaxBlocks) return false;
   return WholeChunkSent(ScsiCommand::Issue(device), m_request);
@@ -358,9 +356,10 @@ bool FlashATAPhysicalDriveFirmware::Issue(SCSIDevice& device) {
       // Sent as it is, whatever bytes it holds: the drive judges the image,
       // and one it refuses (of only zero bytes, say) fails the chunk. No
       // image behind a length would be read from address 0: a crash.
-      if (!FitsAtaBlocks(m_imageSize, m_chunkSize) || (m_image == nullptr && m_imageSize != 0)) return false;
+      if (m_image == nullptr && m_imageSize != 0) return false;
       return ChunkLoop(m_image, m_imageSize, m_chunkSize,
                        [&](const std::uint8_t* chunk, std::uint32_t length, std::uint32_t offset) {
+                         if (!AtaOffsetFits(offset)) return false;
                          SetChunk(chunk, length, offset);
                          return SendChunk(device);
                        });

@@ -4,9 +4,10 @@
 // caller. The chunked modes send the image in pieces of the chunk size and
 // a shorter tail, and stop at the first chunk that fails.
 //
-// A download never sends past the image: a chunk size of 0, or an image,
-// chunk or offset that its CDB fields cannot express, is refused before
-// anything is sent; an ATA image must be whole 512-byte blocks. The chunked
+// A download never sends past the image: a chunk size of 0 sends nothing;
+// a chunk whose length or offset its CDB fields cannot express, or an ATA
+// chunk that is not whole 512-byte blocks, is not sent and fails the
+// download, the chunks before it sent. The chunked
 // modes send the image as it is, whatever bytes it holds (the device judges
 // it; an image of length 0 has no chunk), but refuse a null image behind a
 // length, which would be read from address 0. A text image goes out as

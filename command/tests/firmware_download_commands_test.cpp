@@ -337,10 +337,10 @@ TEST_F(FirmwareDownloadTest, AModeOutsideTheTableSendsNothing) {
   }
 }
 
-// An image one chunk longer than 16 MiB (32 MiB in blocks for SATA) would
-// put its last chunk at offset 0, over the start of the device's buffer:
-// nothing is sent and the download fails.
-TEST_F(FirmwareDownloadTest, AnImageWhoseOffsetsWrapIsNotSent) {
+// The chunk at 16 MiB of an image one chunk longer (32 MiB in blocks for
+// SATA) would go to offset 0, over the start of the device's buffer: it is
+// not sent and the download fails; the chunks before it go out.
+TEST_F(FirmwareDownloadTest, AChunkWhoseOffsetWouldWrapIsNotSent) {
   const std::uint32_t chunk = 1u << 20;
   std::vector<std::uint8_t> image((33u << 20), 0x5A);
   const std::uint32_t writeBufferSize = (16u << 20) + chunk, ataSize = (32u << 20) + chunk;
@@ -353,9 +353,14 @@ TEST_F(FirmwareDownloadTest, AnImageWhoseOffsetsWrapIsNotSent) {
   EXPECT_FALSE(driveCommand.Send(drive));
   EXPECT_FALSE(sepCommand.Send(enclosure));
   EXPECT_FALSE(ataCommand.Send(sata));
-  EXPECT_TRUE(drive.sent.empty());
-  EXPECT_TRUE(enclosure.sent.empty());
-  EXPECT_TRUE(sata.sent.empty());
+  for (const FakeScsiDevice* device : {&drive, &enclosure}) {
+    ASSERT_EQ(device->sent.size(), 16u);
+    const auto& last = device->sent.back().cdb;
+    EXPECT_EQ((last[3] << 16) | (last[4] << 8) | last[5], 0xF00000);  // 15 MiB, the last that fits
+  }
+  ASSERT_EQ(sata.sent.size(), 32u);
+  EXPECT_EQ(sata.sent.back().cdb[10], 0x00);
+  EXPECT_EQ(sata.sent.back().cdb[12], 0xF8);  // block 0xF800: 31 MiB
   // At 16 MiB exactly (32 MiB for SATA) every offset fits.
   FakeScsiDevice fits, ataFits;
   const std::uint32_t fitSize = 16u << 20, ataFitSize = 32u << 20;
@@ -414,20 +419,25 @@ TEST_F(FirmwareDownloadTest, AtaDownloadCountsBlocks) {
   EXPECT_EQ(tail[14], 0x92);
   EXPECT_EQ(device.sent[0].cdb[8], 8);  // 2,048 blocks: high byte 8
 
+  // A chunk that is not whole blocks would be told fewer blocks than it
+  // holds: it is not sent, and the whole chunks before it are.
   struct Case {
     const char* name;
     std::uint32_t mode, size, chunk;
     bool result;
-  } unsent[] = {{"unknown mode", 9, 1024, 512, true},
-                {"image not whole blocks", 3, 1000, 512, false},
-                {"a 1,000-byte tail after a chunk of 1,024", 3, 2024, 1024, false},
-                {"chunk size 0", 3, 1024, 0, false}};
+    std::size_t sent;
+  } unsent[] = {{"unknown mode", 9, 1024, 512, true, 0},
+                {"image not whole blocks", 3, 1000, 512, false, 1},
+                {"a 1,000-byte tail after a chunk of 1,024", 3, 2024, 1024, false, 1},
+                {"a chunk size not whole blocks", 3, 2048, 1000, false, 0},
+                {"chunk size 0", 3, 1024, 0, false, 0}};
   for (const Case& c : unsent) {
     SCOPED_TRACE(c.name);
     FakeScsiDevice none;
     FlashATAPhysicalDriveFirmware bad(c.mode, image.data(), c.size, c.chunk);
     EXPECT_EQ(bad.Send(none), c.result);
-    EXPECT_TRUE(none.sent.empty());
+    ASSERT_EQ(none.sent.size(), c.sent);
+    for (const auto& sent : none.sent) EXPECT_EQ(sent.length % 512, 0u);
   }
 }
 
