@@ -125,16 +125,6 @@ std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesNamed(const Common::sh
   return named;
 }
 
-// A drive that the typed range covers, as the list gives it ("1I:1:5*"),
-// in the typed range's case and without the list's range mark.
-std::string AsTyped(std::string item, const std::string& typed) {
-  if (!item.empty() && item.back() == '*') item.pop_back();
-  if (std::none_of(typed.begin(), typed.end(), [](unsigned char c) { return std::isupper(c); })) {
-    std::transform(item.begin(), item.end(), item.begin(), [](unsigned char c) { return std::tolower(c); });
-  }
-  return item;
-}
-
 }  // namespace
 
 bool EndsInFailedRead(const std::vector<Common::shared_ptr<Core::Device>>& roots) {
@@ -250,15 +240,13 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
         // is told as not there, so that "pd 2:0,9:9" with 2:0's identify
         // refused does not drop 9:9 unsaid.
         // A part of the list that names no drive is named as typed
-        // ("1i:1:99", not the list's upper-cased "1I:1:99"; "1:8-1:9" whole);
-        // a range of which some drives are there names each one that is not,
-        // in the case it was typed in ("1:5" of "1:3-1:5", never the list's
-        // range-marked "1:5*").
+        // ("1i:1:99", not the list's upper-cased "1I:1:99"; "1:10-1:12"
+        // whole); the empty places of a range that names some drive are
+        // passed over quietly, as the list passes them over.
         for (const std::string& typed : SplitString(id, ",")) {
           const std::vector<std::string> items = SplitString(ParsePhysicalDriveList(typed, m_printer, true), ",");
-          std::vector<std::string> missing;
+          bool there = false;
           for (const std::string& item : items) {
-            bool there = false;
             for (const auto& root : roots) {
               std::string itemError;
               bool unassigned = false;
@@ -266,13 +254,11 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
               there = there || !UnreadDrivesNamed(ControllerOf(root), item).empty() ||
                       !ParseDriveList(ControllerOf(root), itemError, item, "", unassigned, wildcard).empty();
             }
-            if (!there) missing.push_back(AsTyped(item, typed));
           }
-          if (missing.size() == items.size() && !missing.empty()) missing = {typed};
-          for (const std::string& name : missing) {
+          if (!items.empty() && !there) {
             CError::PrintError(m_printer,
                                std::string("The specified controller does not have any") + (ssdOnly ? " SSD" : "") +
-                                   " physical drives identified by '" + name + "'",
+                                   " physical drives identified by '" + typed + "'",
                                "", 1);
           }
         }

@@ -137,15 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error: The specified controller does not have any physical drives identified by\n       '1i:1:99'",
                    "physicaldrive 1:0: "},
         // A range beside an unread drive is named as typed when none of it
-        // is there; of one partly there, each drive not there is named as
-        // typed, never with the list's range mark.
+        // is there; the empty places of one partly there pass quietly, as
+        // they do beside drives that were read.
         UnreadCase{"IdentifyOfADriveNamedWithARangeNotThere", "0x15", 0, "ctrl slot=0 pd 2:0,1:10-1:12 modify led=on",
                    "Error: The specified controller does not have any physical drives identified by\n       "
                    "'1:10-1:12'",
                    "physicaldrive 1:0: ", "'1:10'"},
         UnreadCase{"IdentifyOfADriveNamedWithARangePartlyThere", "0x15", 0, "ctrl slot=0 pd 2:0,1:7-1:9 modify led=on",
-                   "Error: The specified controller does not have any physical drives identified by\n       '1:9'\n",
-                   "physicaldrive 1:8: ", "1:9*"},
+                   "Error: physicaldrive 1:8: The identify data", "physicaldrive 1:7: ", "does not have"},
         // A range names each drive it covers as the list does.
         UnreadCase{"IdentifyOfARangeOfDrives", "0x15", 0, "ctrl slot=0 pd 1:0-1:1 show",
                    "physicaldrive 1:1: The identify data", "physicaldrive 1:0: ", "does not have"},
