@@ -25,6 +25,7 @@
 #include "cli/targets/controller_warnings.h"
 #include "cli/targets/drive_list.h"
 #include "cli/targets/drive_lists.h"
+#include "cli/targets/unread_drives.h"
 #include "cli/words/cli_error.h"
 #include "core/attributes/configmod_array_reshape.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
@@ -172,7 +173,10 @@ struct ExpansionSelection {
       const DeviceHandle drive = FindPhysicalDriveByAddress(controller, parts);
       if (!drive) {
         if (!parts.empty() && parts.back().find('*') != std::string::npos) continue;
-        Error(printer, "Invalid drive specified: " + word);
+        // A drive whose identify failed is named by the listing's name,
+        // which no address finds: its failed read is told, not an invalid
+        // drive ("array A add drives=1:4" with drive 4's identify refused).
+        if (!ToldUnreadDrivesNamed(printer, controller, word)) Error(printer, "Invalid drive specified: " + word);
         return false;
       }
       if (!driveType.empty() &&
@@ -461,7 +465,7 @@ void StorageCLI::Heal() {
       // (logical drive 0's configuration read refused) said "ACE not
       // supported", a state no read showed, where the heal would run. The
       // controller's failed read is told instead.
-      if (ToldUnreadDriveList(m_printer, controller)) return;
+      if (ToldUnreadDriveList(m_printer, controller, "")) return;
       if (controller &&
           controller->HasAttributeAndIs(AC::ATTR_NAME_ACE_SUPPORTED, AC::ATTR_VALUE_ACE_SUPPORTED_FALSE))
         Error(m_printer, MapString(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED));
@@ -482,6 +486,10 @@ void StorageCLI::Heal() {
     // count check with 1I:1:10 alone and heals with it. It is refused
     // whole.
     if (!error.empty()) {
+      // Its failed read is told for a drive whose identify failed, named
+      // as the listing names it: "array A heal drives=1:9" on transform-lab
+      // with drive 9's identify refused said it could not add 1:9.
+      if (ToldUnreadDriveList(m_printer, first->GetParent(), error)) return;
       // A heal says heal: the list's words name the array it was to create.
       const std::string created(kNoSuchDriveError);
       if (error.compare(0, created.size(), created) == 0)

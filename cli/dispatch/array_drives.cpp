@@ -177,7 +177,7 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   // stop after their own parameter checks since the error code is set.
   bool stop = false;
   if (!error.empty() && !drives.empty() && drives != "?") {
-    if (!ToldUnreadDriveList(m_printer, controller)) CError::PrintError(m_printer, error, "", 1);
+    if (!ToldUnreadDriveList(m_printer, controller, error)) CError::PrintError(m_printer, error, "", 1);
     stop = true;
   }
   const bool query = drives == "?" || driveType == "?";

@@ -307,7 +307,7 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
     // type=arrayr0 drives=1I:1:3" on single-controller said "Unassigned
     // drives for creation not available" with 1I:1:3 unassigned. The
     // controller's failed read is told instead.
-    if (target && ToldUnreadDriveList(printer, GetControllerOfDevice(target))) return false;
+    if (target && ToldUnreadDriveList(printer, GetControllerOfDevice(target), "")) return false;
     CError::PrintOperationNotSupported(printer, target, kArrayR0);
     return false;
   }
@@ -356,6 +356,11 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
     bool wildcard = false;
     const DeviceList found = ParseDriveList(target, error, drives, "", unassigned, wildcard);
     if (RefusedPartOfDriveList(printer, target, error, !found.empty())) failed = true;
+    // Named alone, a drive whose identify failed is unread, not "No valid
+    // drives specified.": "drives=1:4" with drive 4's identify refused
+    // (ssd-caching-lab.json) said so. Its failed read is told.
+    else if (!error.empty() && ToldUnreadDriveList(printer, target, error))
+      failed = true;
     std::string notOffered;
     for (auto it = found.begin(); !failed && it != found.end(); ++it) {
       const Handle& drive = *it;
@@ -403,7 +408,7 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
   // type=arrayr0 drives=1I:1:13,1I:1:14 forced" on extend-lab.json with
   // logical drive 2's configuration read refused twice in this command made
   // both arrays with their logical drives and ended 0, the refusal unsaid.
-  if (ToldUnreadDriveList(printer, GetControllerOfDevice(target))) return false;
+  if (ToldUnreadDriveList(printer, GetControllerOfDevice(target), "")) return false;
   operation->ClearArguments();
   for (const std::string& id : ids)
     SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, id);

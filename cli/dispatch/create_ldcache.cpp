@@ -223,7 +223,7 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   const DeviceList drives = ParseDriveList(controller, error, m_drives, "", unassigned, wildcard);
   const bool canBuild = controller && controller->HasOperation(kCreateArray);
   if (!error.empty()) {
-    if (!ToldUnreadDriveList(m_printer, controller)) CError::PrintError(m_printer, error, "", 1);
+    if (!ToldUnreadDriveList(m_printer, controller, error)) CError::PrintError(m_printer, error, "", 1);
     m_failed = true;
     return;
   }

@@ -408,7 +408,7 @@ bool CCreateOp::ProcessDrivesParameter(Handle& target) {
   const DeviceList found = ParseDriveList(controller, error, m_texts.drives, m_texts.driveType, unassigned, wildcard);
   if (!error.empty()) {
     // The drives before a refused address are not used: nothing is made.
-    if (!ToldUnreadDriveList(m_printer, controller)) CError::PrintError(m_printer, error, "", 1);
+    if (!ToldUnreadDriveList(m_printer, controller, error)) CError::PrintError(m_printer, error, "", 1);
     return false;
   }
   DriveList drives = found;

@@ -183,7 +183,7 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
     // entry stay selected, and the drive count and the offered drives
     // decide what follows.
     if (selected.empty()) {
-      if (error.empty() || !ToldUnreadDriveList(m_printer, controller))
+      if (error.empty() || !ToldUnreadDriveList(m_printer, controller, error))
         CError::PrintError(m_printer, "Invalid parameters.", "", 1);
       return;
     }

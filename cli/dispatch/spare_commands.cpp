@@ -30,6 +30,7 @@
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/drive_list.h"
 #include "cli/targets/drive_lists.h"
+#include "cli/targets/unread_drives.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
@@ -193,6 +194,13 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
     const std::string address = StorageUTILS::JoinDriveAddress(parts);
     const bool wildcard = !parts.empty() && parts.back().find('*') != std::string::npos;
     const DeviceHandle drive = FindPhysicalDriveByAddress(controller, parts);
+    // A drive whose identify failed, named as the listing names it, is
+    // unread, not ineligible: its failed read is told ("array A add
+    // spares=1:4" with drive 4's identify refused).
+    if (!drive && !wildcard && ToldUnreadDrivesNamed(printer, controller, token)) {
+      tokenError = true;
+      continue;
+    }
     if (drive && !CheckSameDriveInterface(drive, array)) {
       Error(printer, "Could not add drive " + address + " due to drive mixing.");
       printer.PrintLine(listing);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "cli/targets/read_failure_report.h"
+#include "cli/targets/unread_drives.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/text_helpers.h"
 #include "common/set.h"
@@ -135,15 +136,20 @@ DeviceList ParseDriveList(const DeviceHandle& controller, std::string& error, co
   return result;
 }
 
-bool ToldUnreadDriveList(CLIPrinter& printer, const DeviceHandle& controller) {
-  if (!controller || !EndsInFailedRead({controller})) return false;
-  ReportReadFailures(printer, controller, false);
-  return true;
+bool ToldUnreadDriveList(CLIPrinter& printer, const DeviceHandle& controller, const std::string& refusal) {
+  if (!controller) return false;
+  if (EndsInFailedRead({controller})) {
+    ReportReadFailures(printer, controller, false);
+    return true;
+  }
+  const std::string prefix(kNoSuchDriveError);
+  if (refusal.compare(0, prefix.size(), prefix) != 0) return false;
+  return ToldUnreadDrivesNamed(printer, controller, refusal.substr(prefix.size()));
 }
 
 bool RefusedPartOfDriveList(CLIPrinter& printer, const DeviceHandle& controller, const std::string& error, bool found) {
   if (error.empty() || !found) return false;
-  if (!ToldUnreadDriveList(printer, controller)) CError::PrintError(printer, error, "", 1);
+  if (!ToldUnreadDriveList(printer, controller, error)) CError::PrintError(printer, error, "", 1);
   return true;
 }
 

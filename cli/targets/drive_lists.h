@@ -51,15 +51,20 @@ DeviceList ParseDriveList(const DeviceHandle& controller, std::string& error, co
 // result is true; nothing is to be sent. "ctrl slot=0 show ; ctrl slot=0
 // create type=ld drives=1I:1:3 raid=0" on single-controller.json with the
 // second command's logical drive read refused said only "Cannot add
-// physical drive 1I:1:3". False, and nothing printed, where the read
-// succeeded: the caller tells its own refusal.
-bool ToldUnreadDriveList(CLIPrinter& printer, const DeviceHandle& controller);
+// physical drive 1I:1:3". So, too, where refusal (the list's error text)
+// names a drive whose identify failed as the listings name it
+// (UnreadDrivesNamed): that drive's failed read is told, as "pd 1:4 show"
+// tells it. "create type=ldcache drives=1:4 datald=1 forced" on
+// ssd-caching-lab.json with drive 4's IDENTIFY PHYSICAL DRIVE refused said
+// "Cannot add physical drive 1:4". False, and nothing printed, where the
+// reads succeeded: the caller tells its own refusal.
+bool ToldUnreadDriveList(CLIPrinter& printer, const DeviceHandle& controller, const std::string& refusal);
 
 // A command that would act on some of the drives its "drives=" value
 // named while leaving out one it named is refused whole: when drives were
 // found and error (an entry that names no drive, a drive named twice, a
 // drive the operation does not offer) is not empty, error is printed with
-// error code 1 (or controller's failed read told, ToldUnreadDriveList)
+// error code 1 (or the failed read behind it told, ToldUnreadDriveList)
 // and the result is true; nothing is to be sent. Run on the drives found
 // alone, the command would end 0 as if it had done what it was told.
 bool RefusedPartOfDriveList(CLIPrinter& printer, const DeviceHandle& controller, const std::string& error, bool found);

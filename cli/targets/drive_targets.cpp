@@ -5,12 +5,12 @@
 #include <cctype>
 #include <vector>
 
-#include "cli/facade/value_helpers.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/targets/drive_lists.h"
 #include "cli/targets/drive_list.h"
 #include "cli/targets/target.h"
+#include "cli/targets/unread_drives.h"
 #include "cli/words/text_helpers.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_read_failure.h"
@@ -91,38 +91,6 @@ Common::shared_ptr<Core::Device> ControllerOf(Common::shared_ptr<Core::Device> d
 bool IsSolidState(const Common::shared_ptr<Core::Device>& d) {
   return d->HasAttributeAndIs(Drive::ATTR_NAME_INTERFACE, Drive::ATTR_VALUE_INTERFACE_SAS_SSD) ||
          d->HasAttributeAndIs(Drive::ATTR_NAME_INTERFACE, Drive::ATTR_VALUE_INTERFACE_SATA_SSD);
-}
-
-// The drives below controller whose identify failed (marked so) that an item of the
-// expanded drive list names as the listings name them. Such a drive has
-// no box or bay, so no address finds it; it is listed by the bus and
-// target the controller lists it under: "pd all show" and its read's
-// error give 1:0, the status line, which shows the bus one up, 2:0.
-std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesNamed(const Common::shared_ptr<Core::Device>& controller,
-                                                                const std::string& expanded) {
-  std::vector<Common::shared_ptr<Core::Device>> named;
-  if (!controller || expanded.empty()) return named;
-  const std::vector<std::string> items = SplitString(expanded, ",");
-  const DeviceList drives = Find(controller, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
-  for (auto it = drives.begin(); it != drives.end(); ++it) {
-    const Common::shared_ptr<Core::Device>& drive = *it;
-    if (!drive->HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY) ||
-        (drive->HasAttribute(Drive::ATTR_NAME_BOX) && drive->HasAttribute(Drive::ATTR_NAME_BAY)) ||
-        !drive->HasAttribute(Drive::ATTR_NAME_SCSI_BUS)) {
-      continue;
-    }
-    const std::string bus = drive->GetValueFor(Drive::ATTR_NAME_SCSI_BUS);
-    std::string id = ":";
-    id += drive->GetValueFor(Drive::ATTR_NAME_SCSI_ID);
-    for (std::string item : items) {
-      item = item.substr(0, item.find('*'));
-      if (item == bus + id || item == IncrementNumberString(bus) + id) {
-        named.push_back(drive);
-        break;
-      }
-    }
-  }
-  return named;
 }
 
 }  // namespace

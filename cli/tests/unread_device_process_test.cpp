@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadCase{"IdentifyOfEveryDriveBeforeASpare", "0x15", 0, "ctrl slot=0 array A add spares=1:4",
                    "Reason: Assignable spares not available", "This operation is not supported"},
         UnreadCase{"IdentifyOfEveryDriveBeforeACreation", "0x15", 0,
-                   "ctrl slot=0 create type=ld drives=1:4,1:5 raid=1 forced", "Cannot add physical drive 1:4",
-                   "Cannot create array."},
+                   "ctrl slot=0 create type=ld drives=1:4,1:5 raid=1 forced", "physicaldrive 1:4: The identify data",
+                   "physicaldrive 1:4: ", "Cannot add physical drive"},
         UnreadCase{"IdentifyOfEveryDriveBeforeAnErase", "0x15", 0, "ctrl slot=0 pd all modify erase forced",
                    "physicaldrive 1:4: The identify data", "physicaldrive 1:4: "},
         UnreadCase{"CacheStatusOfTheController", "0xC1", 1, "ctrl slot=0 ld 1 show",
@@ -224,18 +224,18 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, OneUnreadDriveProcessTest,
     ::testing::Values(
         OneUnreadDriveCase{"Spare", "ctrl slot=0 array A add spares=%s",
-                           "Error: Drive 1:8 can not be added to the array as a spare."},
+                           "Error: physicaldrive 1:8: The identify data"},
         OneUnreadDriveCase{"NewArray", "ctrl slot=0 create type=ld drives=%s raid=0 forced",
-                           "Error: Cannot create array. Cannot add physical drive 1:8"},
+                           "Error: physicaldrive 1:8: The identify data"},
         OneUnreadDriveCase{"ArrayMove", "ctrl slot=0 array B modify drives=1I:1:5,%s forced",
-                           "Error: Cannot create array. Cannot add physical drive 1:8"}),
+                           "Error: physicaldrive 1:8: The identify data"}),
     [](const ::testing::TestParamInfo<OneUnreadDriveCase>& info) { return std::string(info.param.name); });
 
 // One drive's identify refused (drive number 4, 1I:1:5, unassigned), the
 // others answered: the unread drive is listed by bus and target with no
 // status, the drives read are listed as read, the failed read is told once
 // and the run ends 1. A spare named as the listing names the unread drive
-// is refused with nothing written.
+// is refused with its failed read told and nothing written.
 class OneDriveIdentifyRefusedProcessTest : public qmvlk_test::TopologyCopyTest {
  protected:
   // Slot 0 of ssd-caching-lab alone, drive 4's identify refused.
@@ -267,9 +267,7 @@ TEST_F(OneDriveIdentifyRefusedProcessTest, TheOtherDrivesAreListedAndNoChangeTak
         "      physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 1200.2 GB, OK)\n",
         "      physicaldrive 1I:1:6 (port 1I:box 1:bay 6, Solid State SAS, 800 GB, OK)\n"},
        true},
-      {"ctrl slot=0 array A add spares=1:4",
-       {"Error: Drive 1:4 can not be added to the array as a spare. This drive is not an\n"},
-       false},
+      {"ctrl slot=0 array A add spares=1:4", {}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -283,6 +281,69 @@ TEST_F(OneDriveIdentifyRefusedProcessTest, TheOtherDrivesAreListedAndNoChangeTak
       EXPECT_EQ(m_output.find(kUnread, at + 1), std::string::npos) << m_output;
     }
     EXPECT_EQ(m_output.find("1I:1:5"), std::string::npos) << m_output;
+    for (const qmvlk_test::SentCommand& s : m_sent) EXPECT_FALSE(s.IsWrite()) << s.Opcode();
+    EXPECT_EQ(Saved(), before);
+  }
+}
+
+// A "drives=" list that names the unread drive, by the listing's name
+// (1:4) or the status line's (2:4), alone or after a drive that was read,
+// tells that drive's failed read as "pd 1:4 show" does, ends 1 and sends
+// nothing: it never says the drive is not there.
+TEST_F(OneDriveIdentifyRefusedProcessTest, ADriveListNamingTheUnreadDriveTellsItsFailedRead) {
+  const char* const kUnread =
+      "Error: physicaldrive 1:4: The identify data (IDENTIFY PHYSICAL DRIVE) could not\n"
+      "       be read.";
+  const char* const commands[] = {
+      "ctrl slot=0 create type=ldcache drives=%s datald=1 forced",
+      "ctrl slot=0 create type=ld drives=%s raid=0",
+      "ctrl slot=0 create type=ld drives=1I:1:6,%s raid=1 forced",
+      "ctrl slot=0 array A add drives=%s",
+      "ctrl slot=0 array A add drives=1I:1:9,%s forced",
+      "ctrl slot=0 array A add spares=%s",
+      "ctrl slot=0 array A add spares=1I:1:9,%s",
+      "ctrl slot=0 ld 1 modify drives=%s",
+      "ctrl slot=0 create type=arrayr0 drives=%s",
+      "ctrl slot=0 create type=arrayr0 drives=1I:1:9,%s",
+  };
+  for (const char* name : {"1:4", "2:4"}) {
+    for (const char* form : commands) {
+      std::string command(form);
+      command.replace(command.find("%s"), 2, name);
+      SCOPED_TRACE(command);
+      UseDriveFourUnread();
+      const json before = Saved();
+      EXPECT_EQ(Run(command), 1) << m_output;
+      const std::size_t at = m_output.find(kUnread);
+      EXPECT_NE(at, std::string::npos) << m_output;
+      if (at != std::string::npos) {
+        EXPECT_EQ(m_output.find(kUnread, at + 1), std::string::npos) << m_output;
+      }
+      for (const char* told : {"Cannot add physical drive", "Invalid drive", "can not be added", "No valid drives"}) {
+        EXPECT_EQ(m_output.find(told), std::string::npos) << told << m_output;
+      }
+      for (const qmvlk_test::SentCommand& s : m_sent) EXPECT_FALSE(s.IsWrite()) << s.Opcode();
+      EXPECT_EQ(Saved(), before);
+    }
+  }
+}
+
+// The heal of an array with a failed drive (transform-lab's array A) named
+// the unread drive (drive number 9, 1I:1:10) by either listing's name:
+// its failed read is told, never that it cannot be added; exit 1, nothing
+// sent that changes the controller.
+TEST_F(OneDriveIdentifyRefusedProcessTest, AHealNamingTheUnreadDriveTellsItsFailedRead) {
+  for (const char* name : {"1:9", "2:9"}) {
+    SCOPED_TRACE(name);
+    UseTopology("transform-lab.json", [](json& topology) {
+      Controller(topology)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 9}}});
+    });
+    const json before = Saved();
+    EXPECT_EQ(Run(std::string("ctrl slot=0 array A heal drives=") + name), 1) << m_output;
+    EXPECT_NE(m_output.find("Error: physicaldrive 1:9: The identify data (IDENTIFY PHYSICAL DRIVE) could not\n"),
+              std::string::npos)
+        << m_output;
+    EXPECT_EQ(m_output.find("Cannot heal array"), std::string::npos) << m_output;
     for (const qmvlk_test::SentCommand& s : m_sent) EXPECT_FALSE(s.IsWrite()) << s.Opcode();
     EXPECT_EQ(Saved(), before);
   }

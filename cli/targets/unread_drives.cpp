@@ -1,0 +1,50 @@
+#include "cli/targets/unread_drives.h"
+
+#include "cli/facade/value_helpers.h"
+#include "cli/targets/read_failure_report.h"
+#include "cli/targets/target.h"
+#include "cli/words/text_helpers.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_read_failure.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_details.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/device_finder.h"
+
+std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesNamed(const Common::shared_ptr<Core::Device>& controller,
+                                                                const std::string& expanded) {
+  namespace Drive = Interface::StorageMod::PhysicalDrive;
+  std::vector<Common::shared_ptr<Core::Device>> named;
+  if (!controller || expanded.empty()) return named;
+  const std::vector<std::string> items = SplitString(expanded, ",");
+  DeviceList drives;
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE));
+  finder.Find(drives, Core::DeviceFinder::kDepthFirst);
+  for (auto it = drives.begin(); it != drives.end(); ++it) {
+    const Common::shared_ptr<Core::Device>& drive = *it;
+    if (!drive->HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY) ||
+        (drive->HasAttribute(Drive::ATTR_NAME_BOX) && drive->HasAttribute(Drive::ATTR_NAME_BAY)) ||
+        !drive->HasAttribute(Drive::ATTR_NAME_SCSI_BUS)) {
+      continue;
+    }
+    const std::string bus = drive->GetValueFor(Drive::ATTR_NAME_SCSI_BUS);
+    std::string id = ":";
+    id += drive->GetValueFor(Drive::ATTR_NAME_SCSI_ID);
+    for (std::string item : items) {
+      item = item.substr(0, item.find('*'));
+      if (item == bus + id || item == IncrementNumberString(bus) + id) {
+        named.push_back(drive);
+        break;
+      }
+    }
+  }
+  return named;
+}
+
+bool ToldUnreadDrivesNamed(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller,
+                           const std::string& expanded) {
+  bool told = false;
+  for (const auto& drive : UnreadDrivesNamed(controller, expanded)) told = ReportReadFailures(printer, drive, false) || told;
+  return told;
+}

@@ -1,0 +1,31 @@
+// The physical drives whose identify failed that a drive list names as the
+// listings name them: the targets ("pd 1:4 show") and the "drives=" lists
+// of the changing commands both tell such a drive's failed read, never a
+// drive that is not there.
+
+#ifndef QMVLK_CLI_TARGETS_UNREAD_DRIVES_H_
+#define QMVLK_CLI_TARGETS_UNREAD_DRIVES_H_
+
+#include <string>
+#include <vector>
+
+#include "cli/words/cli_printer.h"
+#include "common/shared_ptr.h"
+#include "core/device.h"
+
+// The drives below controller whose identify failed (marked so) that an
+// item of the expanded drive list names as the listings name them. Such a
+// drive has no box or bay, so no address finds it; it is listed by the bus
+// and target the controller lists it under: "pd all show" and its read's
+// error give 1:0, the status line, which shows the bus one up, 2:0.
+std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesNamed(const Common::shared_ptr<Core::Device>& controller,
+                                                                const std::string& expanded);
+
+// Tells the failed read of each drive UnreadDrivesNamed finds, as "pd 1:4
+// show" tells it, with error code 1; true when one was told, and then
+// nothing is to be sent. False, and nothing printed, where the list names
+// no such drive: the caller tells its own refusal.
+bool ToldUnreadDrivesNamed(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller,
+                           const std::string& expanded);
+
+#endif  // QMVLK_CLI_TARGETS_UNREAD_DRIVES_H_
