@@ -88,6 +88,16 @@ bool RefusedDriveType(CLIPrinter& printer, const std::string& driveType) {
   return true;
 }
 
+// A creation that went through, with a read the controller refused
+// meanwhile (the re-reads between and after its writes): what was made
+// stays, and the refused read is told after it; true when so. Unsaid,
+// with logical drive 0's configuration read refused after three reads,
+// "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3" (and "create
+// type=ld drives=1I:1:1 raid=0") on create-lab.json ended 0.
+bool ToldReadRefusedMeanwhile(StorageUTILS& utils, CLIPrinter& printer) {
+  return CError::GetErrorCode() == 0 && ToldUnreadDriveList(printer, GetControllerOfDevice(FirstTarget(utils)));
+}
+
 }  // namespace
 
 void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
@@ -97,18 +107,21 @@ void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
   if (kind == "logicaldrive") {
     parameters.pop_front();
     CreateLogicalDriveCommand(utils, printer);
+    (void)ToldReadRefusedMeanwhile(utils, printer);
     return;
   }
   if (kind == "arrayr0") {
     parameters.pop_front();
     // Refused, asked or failed, the controller is read again.
-    if (!CreateArrayR0Command(utils, printer)) RereadTargetController(utils);
+    if (!CreateArrayR0Command(utils, printer) || ToldReadRefusedMeanwhile(utils, printer))
+      RereadTargetController(utils);
     return;
   }
   if (kind == "ldcache") {
     parameters.pop_front();
     // Refused or failed, the controller is read again.
-    if (!CreateCachingLogicalDriveCommand(utils, printer)) RereadTargetController(utils);
+    if (!CreateCachingLogicalDriveCommand(utils, printer) || ToldReadRefusedMeanwhile(utils, printer))
+      RereadTargetController(utils);
     return;
   }
   CError::PrintError(printer, "Expecting \"type=logicaldrive\" | \"type=ldcache\" | \"type=arrayr0\"", "", 1);
@@ -263,21 +276,36 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
 
 namespace {
 
+// The arrays that lie on the drives of driveIds in the tree as it is.
+std::vector<Handle> ArraysOnDrives(const Handle& controller, const std::vector<std::string>& driveIds) {
+  std::vector<Handle> arrays;
+  for (const std::string& id : driveIds) {
+    const Handle drive = Operations::FindFirstDevice(controller, {Operations::Criterion(Dev::ATTR_NAME_UNIQUE_ID, id)});
+    const Handle array = drive ? GetArrayOfDevice(drive) : Handle();
+    if (array && array->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY) &&
+        std::find(arrays.begin(), arrays.end(), array) == arrays.end())
+      arrays.push_back(array);
+  }
+  return arrays;
+}
+
 // The arrays that now lie on the drives of driveIds, all unassigned
 // before the command: what a failed arrayr0 made goes again.
 void RemoveArraysOnDrives(CMFacade& facade, CLIPrinter& printer, const Handle& controller,
                           const std::vector<std::string>& driveIds) {
   if (!controller) return;
+  // Named as the run left the tree, should the controller not be read
+  // again: a failed read holds none of them, which is no deletion. An
+  // array without a logical drive is in the tree only, never on the
+  // controller.
+  std::vector<Handle> reached;
+  for (const Handle& array : ArraysOnDrives(controller, driveIds))
+    if (CountArrayLogicalDrives(array) > 0) reached.push_back(array);
+  const std::vector<std::string> made = NamesOfArraysAndLogicalDrives(reached);
   (void)Operations::ReenumerateAll(controller);
-  std::vector<Handle> made;
-  for (const std::string& id : driveIds) {
-    const Handle drive = Operations::FindFirstDevice(controller, {Operations::Criterion(Dev::ATTR_NAME_UNIQUE_ID, id)});
-    const Handle array = drive ? GetArrayOfDevice(drive) : Handle();
-    if (array && array->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY) &&
-        std::find(made.begin(), made.end(), array) == made.end())
-      made.push_back(array);
-  }
-  if (!made.empty()) RemoveMadeArrays(facade, printer, controller, made);
+  if (ToldMadeArraysUnread(printer, controller, made)) return;
+  const std::vector<Handle> arrays = ArraysOnDrives(controller, driveIds);
+  if (!arrays.empty()) RemoveMadeArrays(facade, printer, controller, arrays);
 }
 
 }  // namespace
@@ -422,6 +450,9 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
   // refused at the third logical drive keeps arrays A and B with their
   // logical drives, which the command would not name. They are deleted
   // again, and those the controller keeps are named.
-  if (!result.IsSuccess()) RemoveArraysOnDrives(facade, printer, GetControllerOfDevice(target), ids);
-  return result.IsSuccess();
+  if (!result.IsSuccess()) {
+    RemoveArraysOnDrives(facade, printer, GetControllerOfDevice(target), ids);
+    return false;
+  }
+  return true;
 }

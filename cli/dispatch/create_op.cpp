@@ -342,16 +342,54 @@ void CCreateOp::ApplyAccelerator(const Handle& controller, const Handle& array, 
   array->Refresh();
 }
 
+std::vector<std::string> NamesOfArraysAndLogicalDrives(const std::vector<Common::shared_ptr<Core::Device> >& arrays) {
+  std::vector<std::string> names;
+  for (const Handle& array : arrays) {
+    names.push_back(GetDeviceTypeText(array, 0));
+    for (const Handle& drive : FindDevices(array, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}))
+      names.push_back(GetDeviceTypeText(drive, 0));
+  }
+  return names;
+}
+
+namespace {
+
+// The words for what a failed command made and its clean-up left: "array A
+// and logicaldrive 1 were created, but " and the clause, its "it" form for
+// one name.
+void PrintMadeLeftBehind(CLIPrinter& printer, const std::vector<std::string>& names, const std::string& forOne,
+                         const std::string& forMany) {
+  const bool one = names.size() == 1;
+  CError::PrintError(printer, ListOfNames(names) + (one ? " was created, but " : " were created, but ") +
+                                  (one ? forOne : forMany),
+                     "", 1);
+}
+
+}  // namespace
+
+bool ToldMadeArraysUnread(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller,
+                          const std::vector<std::string>& names) {
+  if (!ToldUnreadDriveList(printer, controller)) return false;
+  // What the read would have shown is not known: what was made is named
+  // as possibly there still, never as gone.
+  if (!names.empty())
+    PrintMadeLeftBehind(printer, names, "the controller could not be read again: it may stay on the controller.",
+                        "the controller could not be read again: they may stay on the controller.");
+  CError::SetErrorCode(1);
+  return true;
+}
+
 void RemoveMadeArrays(CMFacade& facade, CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller,
                       const std::vector<Common::shared_ptr<Core::Device> >& arrays) {
   // What the command made is named before it goes: should the controller
   // refuse to take it off again, the words say that it stays.
   std::vector<std::pair<std::string, std::vector<std::string> > > made;
+  std::vector<std::string> all;
   for (const Handle& array : arrays) {
-    std::vector<std::string> names{GetDeviceTypeText(array, 0)};
-    for (const Handle& drive : FindDevices(array, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}))
-      names.push_back(GetDeviceTypeText(drive, 0));
+    const std::vector<std::string> names = NamesOfArraysAndLogicalDrives({array});
     made.emplace_back(array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), names);
+    // An array without a logical drive is in the tree only.
+    if (names.size() > 1) all.insert(all.end(), names.begin(), names.end());
   }
   const int code = CError::GetErrorCode();
   {
@@ -362,13 +400,19 @@ void RemoveMadeArrays(CMFacade& facade, CLIPrinter& printer, const Common::share
     for (const Handle& array : arrays) facade.DeleteArray(array);
     (void)Operations::ReenumerateAll(controller);
   }
+  // An array missing from a read that failed may be on the controller
+  // still: with every command refused from the deletions on ("after": 184
+  // on create-lab.json's slot 1, "create type=arrayr0
+  // drives=1I:1:1-1I:1:3"), arrays A and B stayed with their logical
+  // drives while the failed re-read held neither, and nothing was said.
+  if (ToldMadeArraysUnread(printer, controller, all)) return;
   std::vector<std::string> stay;
   for (const auto& [arrayId, names] : made)
     if (FindFirstDevice(controller, {Criterion(Dev::ATTR_NAME_UNIQUE_ID, arrayId)}))
       stay.insert(stay.end(), names.begin(), names.end());
   if (!stay.empty())
-    CError::PrintError(printer, ListOfNames(stay) + " were created, but could not be deleted again: they stay on the controller.",
-                       "", 1);
+    PrintMadeLeftBehind(printer, stay, "could not be deleted again: it stays on the controller.",
+                        "could not be deleted again: they stay on the controller.");
   CError::SetErrorCode(code == 0 ? 1 : code);
 }
 

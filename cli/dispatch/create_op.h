@@ -140,7 +140,24 @@ CCreateOp::DriveList GetRelatedDevices(const Common::shared_ptr<Core::Device>& o
 // controller kept: "array A and logicaldrive 1 were created, but could not
 // be deleted again: they stay on the controller." The error code stays
 // non-zero.
+//
+// Where the controller cannot be read after the deletions, its failed
+// read is told and every array and logical drive in arrays is named as
+// possibly staying (ToldMadeArraysUnread).
 void RemoveMadeArrays(CMFacade& facade, CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller,
                       const std::vector<Common::shared_ptr<Core::Device> >& arrays);
+
+
+// The names of arrays and of their logical drives as the tree holds them,
+// each array before its logical drives: "array A", "logicaldrive 1".
+std::vector<std::string> NamesOfArraysAndLogicalDrives(const std::vector<Common::shared_ptr<Core::Device> >& arrays);
+
+// Where controller's read after a failed change failed (ToldUnreadDriveList),
+// tells that read and names what the change made (names) as possibly
+// staying: "array A and logicaldrive 1 were created, but the controller
+// could not be read again: they may stay on the controller."; the error
+// code is non-zero. False, with nothing said, where the read held.
+bool ToldMadeArraysUnread(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller,
+                          const std::vector<std::string>& names);
 
 #endif  // QMVLK_CLI_DISPATCH_CREATE_OP_H_

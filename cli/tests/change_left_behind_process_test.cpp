@@ -184,6 +184,29 @@ TEST_F(ChangeLeftBehindTest, NewArraysTheControllerWillNotTakeOffAgainAreSaidToS
   EXPECT_EQ(2u, LogicalDriveCount(saved, 0));
 }
 
+// Every command refused from the clean-up's read on: the read is told and
+// what was made is named as possibly staying, never as deleted; the saved
+// state keeps arrays A and B with their logical drives.
+TEST_F(ChangeLeftBehindTest, NewArraysTheControllerCouldNotBeReadAgainAfterAreSaidToMayStay) {
+  UseTopology("create-lab.json");
+  SetFaults(0, json::array({Refused("any", 184)}));
+  EXPECT_EQ(1, Run("ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3"));
+  const std::string flat = Flat();
+  const std::size_t failure = flat.find("Error: This command did not complete properly.");
+  const std::size_t unread = flat.find("Error: Corvex C400i in Slot 1: ");
+  const std::size_t named = flat.find("Error: array A, logicaldrive 1, array B and logicaldrive 2 were created, but the "
+                                      "controller could not be read again: they may stay on the controller.");
+  ASSERT_NE(std::string::npos, failure) << m_output;
+  ASSERT_NE(std::string::npos, unread) << m_output;
+  ASSERT_NE(std::string::npos, named) << m_output;
+  EXPECT_LT(failure, unread);
+  EXPECT_LT(unread, named);
+  EXPECT_EQ(std::string::npos, flat.find("deleted")) << m_output;
+  const json saved = Saved();
+  ASSERT_EQ(2u, saved["controllers"][0]["arrays"].size());
+  EXPECT_EQ(2u, LogicalDriveCount(saved, 0));
+}
+
 TEST_F(ChangeLeftBehindTest, ALabelRefusedAfterTheCreationSaysTheCachingWasNotEnabledEither) {
   UseTopology("single-controller.json");
   SetFaults(0, json::array({Refused("0x57")}));

@@ -896,6 +896,52 @@ TEST_F(LogicalDrivesReadRefusedProcessTest, AChangeTellsTheFailedReadNeverAState
 
 namespace {
 
+// Logical drive 0's configuration read refused after three reads, inside
+// a creation that goes through: what was made stays in the saved state,
+// and the refused read is told once after it, the only error, exit 1.
+class ReadRefusedInsideACreationProcessTest : public qmvlk_test::TopologyCopyTest {};
+
+TEST_F(ReadRefusedInsideACreationProcessTest, TheCreationStaysAndTheRefusedReadIsTold) {
+  const char kUnread[] =
+      "Error: Corvex C400i in Slot 1: A logical drive's configuration or status (SENSE LOGICAL DRIVE CONFIGURATION "
+      "or STATUS) could not be read.";
+  const struct {
+    const char* command;
+    std::vector<std::vector<std::string>> arrays;  // data drives of each array, each with one logical drive
+  } cases[] = {
+      {"ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", {{"1I:1:1"}, {"1I:1:2"}, {"1I:1:3"}}},
+      {"ctrl slot=1 create type=ld drives=1I:1:1 raid=0", {{"1I:1:1"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("create-lab.json", [](json& topology) {
+      Controller(topology)["faults"] =
+          json::array({{{"opcode", "0x50"}, {"drive", 0}, {"commandStatus", 4}, {"after", 3}}});
+    });
+    EXPECT_EQ(Run(c.command), 1) << m_output;
+    const std::string flat = qmvlk_test::Unwrapped(m_output);
+    const std::size_t at = flat.find(kUnread);
+    ASSERT_NE(at, std::string::npos) << m_output;
+    EXPECT_EQ(flat.find(kUnread, at + 1), std::string::npos) << m_output;
+    EXPECT_EQ(flat.find("Error:"), at) << m_output;
+    EXPECT_EQ(flat.find("Error:", at + 1), std::string::npos) << m_output;
+    EXPECT_EQ(flat.find("created"), std::string::npos) << m_output;
+    json saved = Saved();
+    const json arrays = Controller(saved).value("arrays", json::array());
+    ASSERT_EQ(arrays.size(), c.arrays.size()) << arrays.dump();
+    for (std::size_t i = 0; i < arrays.size(); ++i) {
+      EXPECT_EQ(arrays[i]["dataDrives"].get<std::vector<std::string>>(), c.arrays[i]);
+      EXPECT_EQ(arrays[i].value("logicalDrives", json::array()).size(), 1u);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// spares-lab with 1I:1:8's identify refusednamespace {
+
 // spares-lab with 1I:1:8's identify refused (drive number 7): the spare
 // listings name the spares that were read by their location; the unread
 // spare has no box or bay, so its display name is empty (its line holds
