@@ -49,7 +49,7 @@
 #include "cli/runner/start_up.h"
 #include "cli/session/application_layer.h"
 #include "cli/targets/target.h"
-#include "cli/dispatch/flash_image_reading.h"
+#include "cli/dispatch/flash_arguments.h"
 #include "cli/dispatch/flash_revision_check.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/cli_printer.h"
@@ -144,13 +144,11 @@ int Dump(Core::Device& device, const std::string& structure, const std::string& 
 }
 
 // The images the arguments name, read before any controller is locked: a
-// file that cannot be read, is longer than the operation takes, or holds
-// S-record text for a SEP that does not read (the command line's checks of
-// its content) is refused with nothing locked or sent.
+// file that cannot be read or is longer than the operation takes is
+// refused with nothing locked or sent. What a file holds goes to the
+// operation as it is, for the device to judge.
 bool LoadImages(const Request& request, std::vector<Operations::FirmwareImage>& images) {
   namespace FSEP = Interface::FlashMod::SEP;
-  const bool sep = request.operation == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE ||
-                   request.operation == FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE;
   for (const auto& [name, value] : request.arguments) {
     if (name != "image") continue;
     Operations::FirmwareImage image;
@@ -162,13 +160,6 @@ bool LoadImages(const Request& request, std::vector<Operations::FirmwareImage>& 
           std::to_string(EFBIG))
         Operations::SetArgumentInvalid(FSEP::ATTR_NAME_BUFFER_SIZE, loaded);
       std::fputs(("{\"result\": " + DiagnosticsTool::JsonAttributes(loaded) + "}\n").c_str(), stdout);
-      return false;
-    }
-    Common::OutputStreamToBuffer refusal;
-    CLIPrinter printer(&refusal);
-    if (!FlashImageHasFirmware(printer, value, sep ? FlashKind::kSep : FlashKind::kController, false, image.Data(),
-                               image.Size())) {
-      std::fputs(refusal.getData(), stdout);
       return false;
     }
     images.push_back(image);

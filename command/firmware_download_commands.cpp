@@ -96,15 +96,6 @@ bool IsBlank(std::uint8_t c) { return c == '\r' || c == '\n' || c == ' ' || c ==
 
 }  // namespace
 
-bool LooksLikeTextImage(const std::uint8_t* image, std::uint32_t size) {
-  if (image == nullptr) return false;
-  // Line breaks before the first record are passed over as the split
-  // passes over them.
-  const std::uint32_t at = SkipLineBreaks(image, size, 0);
-  return size - at >= 4 && image[at] == 'S' && image[at + 1] >= '0' && image[at + 1] <= '9' &&
-         HexDigit(image[at + 2]) >= 0 && HexDigit(image[at + 3]) >= 0;
-}
-
 bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
                     std::vector<std::pair<std::uint32_t, std::uint32_t>>& chunks) {
   chunks.clear();

@@ -67,11 +67,6 @@ class FlashPhysicalDriveFirmware : public SCSIWriteBuffer {
 bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
                     std::vector<std::pair<std::uint32_t, std::uint32_t>>& chunks);
 
-// Whether a text image of S-records is meant: the image begins, after the
-// one or two line-end characters SplitTextImage passes over, with "S", a
-// record type digit and two hexadecimal digits of count.
-bool LooksLikeTextImage(const std::uint8_t* image, std::uint32_t size);
-
 // The enclosure form: each chunk is retried on UNIT ATTENTION (at most 11
 // attempts) and TASK SET FULL (at most 12,001, 50 ms apart); the chunked
 // modes hold flashMutex around each chunk so that threads flashing

@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "cli/words/cli_error.h"
-#include "command/firmware_download_commands.h"
 #include "operations/flash/component_package.h"
 #include "operations/flash/firmware_file.h"
 
@@ -76,27 +75,6 @@ bool ReadFlashImage(CLIPrinter& printer, const std::string& file, const FlashReq
                             FlashDeviceWord(kind) + ": together more than " + std::to_string(maximum) + " bytes.");
         return false;
     }
-  }
-  return true;
-}
-
-bool FlashImageHasFirmware(CLIPrinter& printer, const std::string& file, FlashKind kind, bool textOnly,
-                           const std::uint8_t* image, std::size_t length) {
-  const auto size = static_cast<std::uint32_t>(length);
-  // S-record text that ends early in something that is no record, or holds
-  // none, is refused.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> records;
-  if (kind == FlashKind::kSep && textOnly && !LooksLikeTextImage(image, size)) {
-    Refuse(printer, "Invalid parameters. file " + file +
-                        " holds no S-record text: this SEP takes its firmware as S-record text only.");
-    return false;
-  }
-  const bool text = kind == FlashKind::kSep && (textOnly || LooksLikeTextImage(image, size));
-  if (text && !SplitTextImage(image, size, records)) {
-    Refuse(printer, "Invalid parameters. file " + file +
-                        " holds S-record text that does not read: a record is corrupt, cut short or followed by "
-                        "something that is none.");
-    return false;
   }
   return true;
 }

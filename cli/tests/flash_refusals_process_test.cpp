@@ -345,8 +345,11 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedByTheToolOrByTheOperationOnDrive
       {"sep-flash-lab.json", sep + "fifo.bin", kNotRegular, false},
       // A record goes as it is: the SEP refuses a wrong checksum or digit.
       {"sep-flash-lab.json", textSep + "checksum.txt", kFailed, true},
-      {"sep-flash-lab.json", textSep + "garbage.txt", kFailed, true},
       {"sep-flash-lab.json", textSep + "nonhex.txt", kFailed, true},
+      // Text that ends early (a line that is no record, a record cut short
+      // or counted past the end) fails the download before its one command
+      // closes: nothing reaches the SEP.
+      {"sep-flash-lab.json", textSep + "garbage.txt", kFailed, true},
       {"sep-flash-lab.json", textSep + "cut.txt", kFailed, true},
       {"sep-flash-lab.json", textSep + "count.txt", kFailed, true},
       // The SEP that takes S-record text takes nothing else, and the text
@@ -463,15 +466,12 @@ TEST_F(FlashRefusalsTest, TheDiagnosticsToolRefusesAFifoImageWithoutHangingOrLea
 }
 
 // The diagnostics tool reads no more of an image than its operation takes,
-// and checks what it read as the command line does, before anything is
-// locked or sent.
-TEST_F(FlashRefusalsTest, TheDiagnosticsToolReadsNoLongerImageThanItsOperationTakesAndChecksItsContent) {
+// before anything is locked or sent; what it read goes to the operation.
+TEST_F(FlashRefusalsTest, TheDiagnosticsToolReadsNoLongerImageThanItsOperationTakes) {
   Use("flash-lab.json");
   std::ofstream(m_dir.file("sparse.bin")).close();
   std::filesystem::resize_file(m_dir.file("sparse.bin"), 2ull << 30);
   qmvlk_test::WriteFile(m_dir.file("zero.bin"), std::string(4096, '\0'));
-  qmvlk_test::WriteFile(m_dir.file("garbage.txt"), Record('3', std::string(4, '\0'), std::string(32, '\x11')) +
-                                                       "this is no record\r\n");
   // The operation's own answer to an image longer than it takes.
   const char* kTooLong =
       "\"ATTR_NAME_ARGUMENT_NAME\": \"ATTR_NAME_BUFFER_SIZE\", \"ATTR_NAME_STATUS\": \"ATTR_VALUE_STATUS_ARGUMENT_INVALID\"";
@@ -485,7 +485,6 @@ TEST_F(FlashRefusalsTest, TheDiagnosticsToolReadsNoLongerImageThanItsOperationTa
       {"OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", "zero.bin",
        "\"ATTR_NAME_STATUS\": \"ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR\""},
       {"OPERATION_WRITE_FLASH_SEP_FIRMWARE", "sparse.bin", kTooLong},
-      {"OPERATION_WRITE_FLASH_SEP_FIRMWARE", "garbage.txt", "holds S-record text that does not read"},
   };
   const json before = Saved();
   for (const auto& c : kCases) {

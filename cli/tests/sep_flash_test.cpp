@@ -405,6 +405,90 @@ TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordGoesToTheSepAsItIs) {
   EXPECT_EQ(SavedRevision(0, 3), "3.00");
 }
 
+// S-record text that ends early, in a line that is no record or in a
+// record cut short, sends the commands of whole records closed before that
+// point; the download then fails, so the SEP gets no activation and keeps
+// its firmware. Text of blank lines only sends nothing and fails too.
+TEST_F(SepFlashTest, AnSRecordImageThatEndsEarlySendsTheRecordsBeforeAndFailsWithoutTheActivation) {
+  const std::string text = FileText("sep-srec.txt");
+  // The whole records of the first 15,000 characters or so: one command
+  // of more than 11,263 characters closes within them, the next does not.
+  std::size_t head = 0;
+  while (head < 15000) head = text.find("\r\n", head) + 2;
+  const struct {
+    const char* file;
+    std::string bytes;
+    std::size_t commands;  // text commands (3B 0E) sent
+  } kCases[] = {
+      {"garbage.txt", text.substr(0, head) + "this is no record\r\n" + text.substr(head), 1},
+      {"cut.txt", text.substr(0, head) + text.substr(head, 20), 1},
+      {"blank.txt", "\r\n\r\n  \r\n", 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file);
+    Save(m_lab);
+    const json before = Saved();
+    qmvlk_test::WriteFile(m_dir.file(c.file), c.bytes);
+    EXPECT_EQ(RunCli(std::string("ctrl slot=0 sep 15875 flash immediate=enable forced file=") + c.file), 1)
+        << m_output;
+    EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(m_output, "Error: This command did not complete properly."))
+        << m_output;
+    EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    const std::vector<const Sent*> commands = WriteBuffers(0x0E);
+    ASSERT_EQ(commands.size(), c.commands) << m_output;
+    if (!commands.empty()) {
+      EXPECT_EQ(Offset(*commands[0]), 0u);
+      EXPECT_GT(Length(*commands[0]), 11263u);
+      EXPECT_LE(Length(*commands[0]), head);
+      EXPECT_EQ(std::string(commands[0]->data.begin(), commands[0]->data.end()),
+                text.substr(0, commands[0]->data.size()));
+    }
+    EXPECT_TRUE(WriteBuffers(0x0F).empty()) << m_output;
+    // Paused before the download, resumed after it.
+    const std::vector<std::string> steps = FlashSteps();
+    ASSERT_EQ(steps.size(), c.commands + 2) << m_output;
+    EXPECT_EQ(steps.front(), "pause 1");
+    EXPECT_EQ(steps.back(), "resume 0");
+    EXPECT_EQ(Saved(), before);
+  }
+}
+
+// The diagnostics tool hands its image to the operation as it is: text of
+// S-records that ends early goes to a SEP that takes raw images in its
+// chunks, and that SEP judges it; the SEP that takes text gets the records
+// closed before the early end.
+TEST_F(SepFlashTest, TheDiagnosticsToolHandsAnSRecordImageThatEndsEarlyToTheOperation) {
+  const std::string text = FileText("sep-srec.txt");
+  std::size_t head = 0;
+  while (head < 15000) head = text.find("\r\n", head) + 2;
+  qmvlk_test::WriteFile(m_dir.file("garbage.txt"), text.substr(0, head) + "this is no record\r\n" + text.substr(head));
+  const struct {
+    const char* sep;
+    std::uint8_t mode;  // of the WRITE BUFFERs that carry the image
+    const char* status;
+    std::size_t enclosure;
+    const char* revision;  // the SEP's, kept
+  } kCases[] = {
+      {"15872", 0x07, "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR", 0, "2.00"},
+      {"15875", 0x0E, "ATTR_VALUE_STATUS_FAILURE", 3, "3.00"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.sep);
+    Save(m_lab);
+    const json before = Saved();
+    EXPECT_EQ(Run({"ctrl", "slot=0", "sep", c.sep, "perform", "OPERATION_WRITE_FLASH_SEP_FIRMWARE", "image=garbage.txt"}),
+              1)
+        << m_output;
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], c.status) << m_output;
+    const std::vector<const Sent*> sent = WriteBuffers(c.mode);
+    ASSERT_FALSE(sent.empty()) << m_output;
+    EXPECT_EQ(Offset(*sent[0]), 0u);
+    EXPECT_EQ(std::string(sent[0]->data.begin(), sent[0]->data.end()), text.substr(0, sent[0]->data.size()));
+    EXPECT_EQ(SavedRevision(0, c.enclosure), c.revision);
+    EXPECT_EQ(Saved(), before);
+  }
+}
+
 // A download the SEP refuses is reset all the same, whatever its product
 // says of refused images (this one's takes none), and the SEP is looked
 // for after the wait: a SEP that refused an image it does not hold refuses

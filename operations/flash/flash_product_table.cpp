@@ -89,12 +89,6 @@ bool IsSEPRawImageProduct(const std::string& productId) {
   return row != nullptr && row->rawImage;
 }
 
-bool SEPFlashSendsTextImage(Common::shared_ptr<Core::Device>& device) {
-  FlashProductInfo info;
-  GetFlashProductInfo(device, info);
-  return IsKnownFlashProduct(device) && info.m_Mode == 0xEF && !IsSEPRawImageProduct(GetFlashProductId(device));
-}
-
 bool IsSEPIdentityMatchProduct(const std::string& productId) {
   for (const char* member : kSEPIdentityMatchProducts)
     if (productId == member) return true;

@@ -73,10 +73,6 @@ bool IsResetChoiceProduct(const std::string& productId);
 // Whether a mode 0xEF download of the product sends raw chunks: the
 // product set `SEPRawImageProducts`, the rows flagged rawImage.
 bool IsSEPRawImageProduct(const std::string& productId);
-// Whether the SEP flash of device sends its image as S-record text (a
-// mode 0xEF product that is no raw-image product): only such text is
-// taken.
-bool SEPFlashSendsTextImage(Common::shared_ptr<Core::Device>& device);
 bool IsSEPIdentityMatchProduct(const std::string& productId);
 bool IsSEPAddressShiftProduct(const std::string& productId);
 

@@ -7,9 +7,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
-#include <vector>
 
-#include "command/firmware_download_commands.h"
 #include "sysmod/port/platform_port.h"
 
 #include "common/debug_log.h"
@@ -235,17 +233,6 @@ void FlashImage(const Core::DeviceOperation& operation, Handle device, const Fir
   GetFlashProductInfo(device, info);
   Common::DebugLog::PrintfMask(kFlashLogMask, "Flash started");
   const auto size = static_cast<std::uint32_t>(image.Size());
-  if (SEPFlashSendsTextImage(device)) {
-    // S-record text goes to the SEP unchanged: one that ends early in
-    // something that is no record, or holds none, sends nothing.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> records;
-    if (!SplitTextImage(image.Data(), size, records)) {
-      // Named by the argument the image came in.
-      const bool inMemory = operation.HasArgument(FSEP::ATTR_NAME_BUFFER_ADDRESS) && operation.HasArgument(FSEP::ATTR_NAME_BUFFER_SIZE);
-      SetArgumentInvalid(inMemory ? FSEP::ATTR_NAME_BUFFER_ADDRESS : FSEP::ATTR_NAME_FIRMWARE_FILE_NAME, result);
-      return;
-    }
-  }
   // A product of another mode gets nothing sent, and the result stays
   // SUCCESS.
   if (info.m_Mode != 0xEF && info.m_Mode != 0x07 && info.m_Mode != 0x0E) return;
