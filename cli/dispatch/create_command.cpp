@@ -95,7 +95,7 @@ bool RefusedDriveType(CLIPrinter& printer, const std::string& driveType) {
 // "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3" (and "create
 // type=ld drives=1I:1:1 raid=0") on create-lab.json ended 0.
 bool ToldReadRefusedMeanwhile(StorageUTILS& utils, CLIPrinter& printer) {
-  return CError::GetErrorCode() == 0 && ToldUnreadDriveList(printer, GetControllerOfDevice(FirstTarget(utils)));
+  return CError::GetErrorCode() == 0 && ToldUnreadDriveList(printer, GetControllerOfDevice(FirstTarget(utils)), "");
 }
 
 }  // namespace

@@ -369,7 +369,7 @@ void PrintMadeLeftBehind(CLIPrinter& printer, const std::vector<std::string>& na
 
 bool ToldMadeArraysUnread(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller,
                           const std::vector<std::string>& names) {
-  if (!ToldUnreadDriveList(printer, controller)) return false;
+  if (!ToldUnreadDriveList(printer, controller, "")) return false;
   // What the read would have shown is not known: what was made is named
   // as possibly there still, never as gone.
   if (!names.empty())
