@@ -30,6 +30,7 @@
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/drive_list.h"
 #include "cli/targets/drive_lists.h"
+#include "cli/targets/read_failure_report.h"
 #include "cli/targets/unread_drives.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -514,6 +515,7 @@ void StorageCLI::Remove(bool removeAllSpares, bool forced) {
       stop = true;
     } else if (spares == "?") {
       m_printer.PrintLine(listing);
+      ReportListedDriveReadFailures(m_printer, AssociationOf(array, kSpareAssociation));
       stop = true;
     }
     // The list is read for this array too after a stop: its syntax errors

@@ -93,6 +93,34 @@ bool IsSolidState(const Common::shared_ptr<Core::Device>& d) {
          d->HasAttributeAndIs(Drive::ATTR_NAME_INTERFACE, Drive::ATTR_VALUE_INTERFACE_SATA_SSD);
 }
 
+// Tells, with error code 1, each part of the typed drive list id that
+// names no drive below roots, read or unread, as typed ("1i:1:99", not
+// the list's upper-cased "1I:1:99"; "1:10-1:12" whole); the empty places
+// of a range that names some drive are passed over quietly, as the list
+// passes them over.
+void TellPartsNamingNoDrive(CLIPrinter& printer, const std::string& id,
+                            const std::vector<Common::shared_ptr<Core::Device>>& roots, bool ssdOnly) {
+  for (const std::string& typed : SplitString(id, ",")) {
+    const std::vector<std::string> items = SplitString(ParsePhysicalDriveList(typed, printer, true), ",");
+    bool there = false;
+    for (const std::string& item : items) {
+      for (const auto& root : roots) {
+        std::string itemError;
+        bool unassigned = false;
+        bool wildcard = false;
+        there = there || !UnreadDrivesNamed(ControllerOf(root), item).empty() ||
+                !ParseDriveList(ControllerOf(root), itemError, item, "", unassigned, wildcard).empty();
+      }
+    }
+    if (!items.empty() && !there) {
+      CError::PrintError(printer,
+                         std::string("The specified controller does not have any") + (ssdOnly ? " SSD" : "") +
+                             " physical drives identified by '" + typed + "'",
+                         "", 1);
+    }
+  }
+}
+
 }  // namespace
 
 bool EndsInFailedRead(const std::vector<Common::shared_ptr<Core::Device>>& roots) {
@@ -175,7 +203,10 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
       }
     }
     // A listing shows a spare under each array it serves, once per array;
-    // a command that acts on the drives acts on such a spare once.
+    // a command that acts on the drives takes such a spare once. Twice,
+    // "ctrl slot=0 pd all modify failpd forced" on spares-lab.json disabled
+    // 1I:1:7 (the spare of arrays A and B) and then named it among the
+    // drives "not disabled".
     if (m_lockMode) found = Distinct(found);
     if (ssdOnly) KeepSolidStateDrives(found);
     m_selection.clear();
@@ -207,43 +238,23 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
         // Each item is answered: one that names no drive, read or unread,
         // is told as not there, so that "pd 2:0,9:9" with 2:0's identify
         // refused does not drop 9:9 unsaid.
-        // A part of the list that names no drive is named as typed
-        // ("1i:1:99", not the list's upper-cased "1I:1:99"; "1:10-1:12"
-        // whole); the empty places of a range that names some drive are
-        // passed over quietly, as the list passes them over.
-        for (const std::string& typed : SplitString(id, ",")) {
-          const std::vector<std::string> items = SplitString(ParsePhysicalDriveList(typed, m_printer, true), ",");
-          bool there = false;
-          for (const std::string& item : items) {
-            for (const auto& root : roots) {
-              std::string itemError;
-              bool unassigned = false;
-              bool wildcard = false;
-              there = there || !UnreadDrivesNamed(ControllerOf(root), item).empty() ||
-                      !ParseDriveList(ControllerOf(root), itemError, item, "", unassigned, wildcard).empty();
-            }
-          }
-          if (!items.empty() && !there) {
-            CError::PrintError(m_printer,
-                               std::string("The specified controller does not have any") + (ssdOnly ? " SSD" : "") +
-                                   " physical drives identified by '" + typed + "'",
-                               "", 1);
-          }
-        }
+        TellPartsNamingNoDrive(m_printer, id, roots, ssdOnly);
         m_selection.clear();
         CError::SetErrorCode(1);
         return false;
       }
     }
-    // The list's own wording speaks of array creation; a target names the
-    // drive that is not there.
-    if (error.compare(0, std::string(kNoSuchDriveError).size(), kNoSuchDriveError) == 0) {
-      error = "The specified physical drive " + error.substr(std::string(kNoSuchDriveError).size()) + " was not found.";
-    }
     // A drive the user named that is not there, or named twice, fails the
     // command: with only the drives found before it, "pd 1I:1:1,1I:1:99
-    // modify ..." would run on 1I:1:1 and end in exit 0, 1I:1:99 dropped
-    // unsaid.
+    // modify led=on" would blink 1I:1:1 and end in exit 0, 1I:1:99 dropped
+    // unsaid. A part that names no drive is told as a list naming nothing is.
+    const bool noSuchDrive = error.compare(0, std::string(kNoSuchDriveError).size(), kNoSuchDriveError) == 0;
+    if (noSuchDrive && !found.empty()) {
+      if (!ToldUnreadDriveList(m_printer, refusing, "")) TellPartsNamingNoDrive(m_printer, id, roots, ssdOnly);
+      CError::SetErrorCode(1);
+      m_selection.clear();
+      return false;
+    }
     if (RefusedPartOfDriveList(m_printer, refusing, error, !found.empty())) {
       m_selection.clear();
       return false;

@@ -96,3 +96,11 @@ std::vector<const char*> ReadsListingsDoNotRelyOn(bool listsReportedDevices) {
   if (!listsReportedDevices) marks.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES);
   return marks;
 }
+
+bool ReportListedDriveReadFailures(CLIPrinter& printer, const std::vector<Handle>& drives) {
+  bool reported = false;
+  for (const Handle& drive : drives) {
+    if (ReportReadFailures(printer, drive, false, ReadsListingsDoNotRelyOn(true))) reported = true;
+  }
+  return reported;
+}

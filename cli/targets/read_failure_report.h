@@ -57,4 +57,12 @@ std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting, bool m
 // lines that were read in full.
 std::vector<const char*> ReadsListingsDoNotRelyOn(bool listsReportedDevices);
 
+// Reports the failed reads of the drives an option listing ("Available
+// options are:") named, as the one-line drive listing tells them: a drive
+// whose identify failed has no address and is listed as its indent alone,
+// and "ctrl slot=0 array A remove spares=?" on spares-lab.json with
+// 1I:1:8's identify refused printed that line and ended 0, the failed
+// read unsaid. True when one was reported (error code 1).
+bool ReportListedDriveReadFailures(CLIPrinter& printer, const std::vector<Common::shared_ptr<Core::Device>>& drives);
+
 #endif  // QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_

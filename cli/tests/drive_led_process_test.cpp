@@ -196,4 +196,31 @@ TEST_F(DriveLedProcessTest, ARefusedBlinkWritesNothing) {
   }
 }
 
+// A list of which some parts name no drive blinks none of its drives and
+// names each such part, as a list naming no drive at all is told.
+TEST_F(DriveLedProcessTest, AListWithAPartNamingNoDriveBlinksNothing) {
+  const struct {
+    const char* command;
+    std::vector<std::string> missing;
+  } cases[] = {
+      {"ctrl slot=0 pd 1I:1:1,1I:1:99 modify led=on", {"1i:1:99"}},
+      {"ctrl slot=0 pd 1I:1:1,1I:1:98,1I:1:2,1I:1:99 modify led=on", {"1i:1:98", "1i:1:99"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Load("spares-lab.json");
+    const std::string before = ReadFile(m_topology);
+    std::string output;
+    EXPECT_EQ(1, Run(c.command, output)) << output;
+    for (const std::string& part : c.missing) {
+      EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(
+          output, "Error: The specified controller does not have any physical drives identified by '" + part + "'"))
+          << output;
+    }
+    EXPECT_EQ(std::string::npos, output.find("was not found")) << output;
+    EXPECT_EQ(0, Commands("27", "16").count);
+    EXPECT_EQ(before, ReadFile(m_topology));
+  }
+}
+
 }  // namespace

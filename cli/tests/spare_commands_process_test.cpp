@@ -162,6 +162,49 @@ TEST_F(SpareCommandsProcessTest, ASpareWithItsIdentifyRefusedIsNeverToldAsFailed
   }
 }
 
+// The query lists every spare of the array, the one whose identify failed
+// as a line holding only its indent, and then tells that failed read as
+// the drive listing does: exit 1, nothing written.
+TEST_F(SpareCommandsProcessTest, TheRemoveQueryTellsTheFailedReadOfASpareItLists) {
+  Load("spares-lab.json");
+  m_parsed["controllers"][0]["faults"] = {{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 7}}};
+  Save();
+  const std::string before = ReadFile(m_topology);
+  std::string listing;
+  EXPECT_EQ(1, Run("ctrl slot=0 pd all show status", listing)) << listing;
+  const std::string told = "Error: physicaldrive 1:7: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.";
+  ASSERT_TRUE(Has(listing, told)) << listing;
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=0 array A remove spares=?", output)) << output;
+  const std::size_t options = output.find("Available options are:\n   physicaldrive 1I:1:7\n   \n");
+  EXPECT_NE(std::string::npos, options) << output;
+  EXPECT_TRUE(Has(output.substr(options == std::string::npos ? 0 : options), told)) << output;
+  EXPECT_EQ(0, SpareMapWrites()) << output;
+  EXPECT_EQ(before, ReadFile(m_topology));
+}
+
+// A spare of two arrays is one drive to a command on "pd all": the drives
+// are failed from the first listed on, and the one failed is not named
+// among those left in service.
+TEST_F(SpareCommandsProcessTest, ACommandOnAllDrivesTakesASharedSpareOnce) {
+  Load("spares-lab.json");
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=0 pd all modify failpd forced", output)) << output;
+  EXPECT_TRUE(Has(output, "were not disabled.")) << output;
+  EXPECT_FALSE(Has(output, "physicaldrive 1I:1:7")) << output;
+  bool failed = false;
+  const nlohmann::json saved = Saved();
+  for (const auto& drive : saved["controllers"][0]["physicalDrives"])
+    if (drive.value("location", "") == "1I:1:7") failed = drive.value("failed", false);
+  EXPECT_TRUE(failed);
+  // A listing shows it under each array.
+  Load("spares-lab.json");
+  ASSERT_EQ(0, Run("ctrl slot=0 pd all show", output)) << output;
+  const std::size_t first = output.find("physicaldrive 1I:1:7 (");
+  ASSERT_NE(std::string::npos, first) << output;
+  EXPECT_NE(std::string::npos, output.find("physicaldrive 1I:1:7 (", first + 1)) << output;
+}
+
 TEST_F(SpareCommandsProcessTest, QueriesListTheOfferedChoices) {
   Load("spares-lab.json");
   std::string output;

@@ -292,13 +292,23 @@ TEST_F(TargetDispatchTest, DevicesBelowTheControllerResolveBelowEverySelectedOne
       {"controller slot=1 physicaldrive 1i:1:2,2I:1:4 target", {"TC:D2", "TC:D4"}, ""},
       {"controller slot=1 physicaldrive port=1i target", {"TC:D1", "TC:D2", "TC:D3"}, ""},
       // A drive that is not there: one error. Named beside one that is, it
-      // fails the list, which would otherwise run on the other drive alone.
+      // fails the list, which would otherwise run on the other drive alone,
+      // and each part that names no drive is told as typed.
       {"controller slot=1 physicaldrive 1I:1:9 target",
        {},
        Error("The specified controller does not have any physical drives identified by '1I:1:9'")},
       {"controller slot=1 physicaldrive 1I:1:1,1I:1:9 target",
        {},
-       Error("The specified physical drive 1I:1:9 was not found.")},
+       Error("The specified controller does not have any physical drives identified by '1I:1:9'")},
+      {"controller slot=1 physicaldrive 1i:1:8,1I:1:1,1i:1:9 target",
+       {},
+       Error("The specified controller does not have any physical drives identified by '1i:1:8,1I:1:1,1i:1:9'")},
+      {"controller slot=1 physicaldrive 1I:1:1,1i:1:8,1I:1:2,1i:1:9 target",
+       {},
+       Error("The specified controller does not have any physical drives identified by '1i:1:8'") +
+           Error("The specified controller does not have any physical drives identified by '1i:1:9'")},
+      // The positions of a range that hold no drive are passed over.
+      {"controller slot=1 physicaldrive 1I:1:1,1I:1:5-1I:1:6 target", {"TC:D1"}, ""},
       // A range end beyond the last bay reads as the last bay.
       {"controller slot=1 physicaldrive 1I:1:1-1I:1:99 target", {"TC:D1", "TC:D2", "TC:D3"}, ""},
       {"controller slot=1 physicaldrive 1I:1:99-1I:2:1 target",

@@ -945,17 +945,19 @@ namespace {
 // spares-lab with 1I:1:8's identify refused (drive number 7): the spare
 // listings name the spares that were read by their location; the unread
 // spare has no box or bay, so its display name is empty (its line holds
-// only the indent); a query saves nothing.
+// only the indent), and its failed read is told after the listing, with
+// exit 1; a query saves nothing.
 class UnreadSpareListingProcessTest : public qmvlk_test::TopologyCopyTest {};
 
 TEST_F(UnreadSpareListingProcessTest, TheUnreadSpareHasNoDisplayName) {
+  const std::string told = "Error: physicaldrive 1:7: The identify data (IDENTIFY PHYSICAL DRIVE) could not";
   const struct {
     const char* command;
     const char* listing;
+    int status;
   } cases[] = {
-      {"ctrl slot=0 array A remove spares=?",
-       "Available options are:\n   physicaldrive 1I:1:7\n   \n"},
-      {"ctrl slot=0 array B remove spares=?", "Available options are:\n   physicaldrive 1I:1:7\n\n"},
+      {"ctrl slot=0 array A remove spares=?", "Available options are:\n   physicaldrive 1I:1:7\n   \n", 1},
+      {"ctrl slot=0 array B remove spares=?", "Available options are:\n   physicaldrive 1I:1:7\n\n", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -963,8 +965,16 @@ TEST_F(UnreadSpareListingProcessTest, TheUnreadSpareHasNoDisplayName) {
       Controller(topology)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 7}}});
     });
     const json before = Saved();
-    EXPECT_EQ(Run(c.command), 0) << m_output;
-    EXPECT_NE(m_output.find(c.listing), std::string::npos) << m_output;
+    EXPECT_EQ(Run(c.command), c.status) << m_output;
+    const std::size_t listed = m_output.find(c.listing);
+    EXPECT_NE(listed, std::string::npos) << m_output;
+    const std::size_t error = m_output.find(told);
+    if (c.status == 0) {
+      EXPECT_EQ(error, std::string::npos) << m_output;
+    } else {
+      EXPECT_TRUE(listed != std::string::npos && error != std::string::npos && listed < error) << m_output;
+    }
+    for (const qmvlk_test::SentCommand& s : m_sent) EXPECT_FALSE(s.IsWrite()) << s.Opcode();
     EXPECT_EQ(Saved(), before);
   }
 }
