@@ -186,6 +186,10 @@ int Perform(const Request& request) {
   }
   if (target.m_selection.size() != 1) return Fail("the target names " + std::to_string(target.m_selection.size()) +
                                                   " devices; name one.");
+  // An adapter is read below as the command line reads it before a device
+  // below it: unread, the SEP flash of "ctrl noncx" on hba-sep-flash found
+  // no SEP and was refused as below its minimum revision.
+  target.ReadSelectedAdapters();
   target.LockControllers();
   const Common::shared_ptr<Core::Device> device = target.m_selection.front().first;
   if (request.dump) return Dump(*device, request.operation, request.form);

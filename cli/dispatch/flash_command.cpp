@@ -99,9 +99,9 @@ void StorageCLI::Flash() {
   Common::FlushConsole();
   const Core::OperationReturn result = device->Perform(operation);
   operation->ClearArguments();
-  revision.AskRefusal(result.IsSuccess());
+  revision.AskRefusal(result.IsSuccess() || OnlyTheResumeFailed(result));
   if (!result.IsSuccess()) {
-    PrintFlashFailure(printer, result, request.kind, revision.UncertainRefusal(false));
+    PrintFlashFailure(printer, result, request.kind, revision.UncertainRefusal(false), revision.RefusalAfterwards());
     return;
   }
   // A download in pieces cut at a piece boundary is refused by the device

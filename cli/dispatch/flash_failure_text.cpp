@@ -47,11 +47,21 @@ std::string UnresumedActivity(const Core::OperationReturn& result) {
 // holds an image it does not run; a SEP reset and not found again may run
 // either firmware. Each is named, and a paused controller after any other
 // failure on the line after it.
+bool OnlyTheResumeFailed(const Core::OperationReturn& result) {
+  return result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED);
+}
+
 void PrintFlashFailure(CLIPrinter& printer, const Core::OperationReturn& result, FlashKind kind,
-                       const std::string& uncertainRefusal) {
+                       const std::string& uncertainRefusal, const std::string& refusalAfterwards) {
   const std::string unresumed = UnresumedActivity(result);
-  if (result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED)) {
-    CError::PrintError(printer, "The image was flashed, but " + unresumed, "", 1);
+  if (OnlyTheResumeFailed(result)) {
+    // A cut image the SEP refuses on the command after the download
+    // ("sep 15872 flash file=s60.bin" on sep-flash-lab with 0x99 refused)
+    // was not flashed: the refusal is told, and the pause left after it.
+    if (!refusalAfterwards.empty())
+      CError::PrintError(printer, refusalAfterwards, "Also, " + unresumed, 1);
+    else
+      CError::PrintError(printer, "The image was flashed, but " + unresumed, "", 1);
     return;
   }
   const std::string also = unresumed.empty() ? "" : "Also, " + unresumed;

@@ -13,9 +13,13 @@
 #include "cli/words/cli_printer.h"
 #include "core/operation_return.h"
 
-// kind names the device; uncertainRefusal is FlashRevisionCheck's
-// (empty when none).
+// kind names the device; uncertainRefusal and refusalAfterwards are
+// FlashRevisionCheck's (empty when none).
 void PrintFlashFailure(CLIPrinter& printer, const Core::OperationReturn& result, FlashKind kind,
-                       const std::string& uncertainRefusal);
+                       const std::string& uncertainRefusal, const std::string& refusalAfterwards = "");
+
+// Whether the download went through whole and only the resume after it
+// failed, so that the device is asked whether it took the image.
+bool OnlyTheResumeFailed(const Core::OperationReturn& result);
 
 #endif  // QMVLK_CLI_DISPATCH_FLASH_FAILURE_TEXT_H_

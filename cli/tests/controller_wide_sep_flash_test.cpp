@@ -5,6 +5,7 @@
 // the simulator's virtual clock, is read from the command log; the SEPs'
 // revisions from the saved topology.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,26 @@ TEST_F(ControllerWideSepFlashTest, AControllerThatRefusesTheResumeFailsTheFlashA
   const json activity = Saved()["controllers"][2]["information"]["backgroundActivity"];
   EXPECT_TRUE(activity["paused"]) << activity.dump();
   EXPECT_TRUE(activity["hotPlugHeld"]) << activity.dump();
+}
+
+// An adapter's SEPs are below its enclosures, read when a command works
+// below the adapter: found, the SEP of the product is flashed by the
+// adapter's own flash, with its CSMI pause and resume and no BMIC one.
+TEST_F(ControllerWideSepFlashTest, TheSepOfAnAdaptersProductIsFoundAndFlashed) {
+  Use("hba-sep-flash.json");
+  CopyImage("sep-m7.bin");
+  ASSERT_EQ(Flash("noncx", {Image("sep-m7.bin"), "ATTR_NAME_PRODUCT_ID=CVX EP7 12G     "}), 0) << Result();
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_SUCCESS") << Result();
+  EXPECT_EQ(Count(0x98), 0u);
+  EXPECT_EQ(Count(0x99), 0u);
+  std::vector<std::string> csmi;
+  std::ifstream log(m_log);
+  for (std::string line; std::getline(log, line);) {
+    const json entry = json::parse(line);
+    if (entry.contains("csmi")) csmi.push_back(entry["csmi"]);
+  }
+  EXPECT_EQ(csmi, (std::vector<std::string>{"CC770031", "CC770031", "CC770032", "CC770032"}));
+  EXPECT_EQ(Saved()["hostBusAdapters"][0]["devices"][1]["revision"], "2.10");
 }
 
 // A SEP the flash failed on is shown with its own outcome and its name.

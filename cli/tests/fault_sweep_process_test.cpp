@@ -130,10 +130,10 @@ const SweepCase kCases[] = {
     // splitmirror rollback
     {"Rollback", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      "ctrl slot=0 array A splitmirror action=rollback", {}, true},
-    // flash of an enclosure processor: a refused pause (0x98) or resume
-    // (0x99) is not reported; a controller that refused the resume keeps
-    // its background activity paused
-    {"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98, 0x99},
+    // flash of an enclosure processor: a refused pause (0x98) is not
+    // reported; a controller that refused the resume (0x99) keeps its
+    // background activity paused, and the flash says so
+    {"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98},
      true, nullptr, false, "backgroundActivity", false, {}, {{0x3B, "15872"}}},
     // flash of a physical drive at once: its WRITE BUFFERs refused one by one
     {"FlashDrive", "drive-flash-lab.json", 0, nullptr,

@@ -893,21 +893,24 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) 
   }
 }
 
-// The SEP flash sends its controller's resume once and does not look at
-// the answer: a controller that refuses it stays paused, with hot-plug
-// events held, and the flash ends as the SEP's answers say.
-TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeAfterASepFlashIsNotReported) {
+// The SEP flash sends its controller's resume once: a controller that
+// refuses it stays paused, with hot-plug events held, and the flash fails
+// saying so, the image it took kept.
+TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeAfterASepFlashFailsItAndStaysPaused) {
   const struct {
     const char* image;
-    int status;
     const char* message;
     const char* revision;
   } kCases[] = {
-      {"sep-m7.bin", 0, "Done.", "2.10"},
+      {"sep-m7.bin",
+       "Error: The image was flashed, but the controller refused to resume: background activity is still paused and "
+       "hot-plug events are still held.",
+       "2.10"},
       // Sixty bytes of the image: the SEP refuses them as a cut image.
-      {"s60.bin", 1,
+      {"s60.bin",
        "Error: The SEP refused the image when it was to activate it (a cut or foreign image): it runs the firmware "
-       "it ran before.",
+       "it ran before. Also, the controller refused to resume: background activity is still paused and hot-plug "
+       "events are still held.",
        "2.00"},
   };
   for (const auto& c : kCases) {
@@ -916,9 +919,9 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeAfterASepFlashIsNotRepo
     CopyImage("sep-m7.bin");
     qmvlk_test::WriteFile(m_dir.file("s60.bin"), ReadAll(m_dir.file("sep-m7.bin")).substr(0, 60));
     AddFault(0, {{"opcode", "0x99"}, {"commandStatus", 4}});
-    EXPECT_EQ(RunCli(std::string("ctrl slot=0 sep 15872 flash forced file=") + c.image), c.status) << m_output;
+    EXPECT_EQ(RunCli(std::string("ctrl slot=0 sep 15872 flash forced file=") + c.image), 1) << m_output;
     EXPECT_NE(Flat(m_output).find(Flat(c.message)), std::string::npos) << m_output;
-    EXPECT_EQ(m_output.find("resume"), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
     EXPECT_EQ(Sends(0x99).size(), 1u);
     const json activity = Controller(0)["information"].value("backgroundActivity", json::object());
     EXPECT_TRUE(activity.value("paused", false)) << activity.dump();
@@ -927,20 +930,22 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeAfterASepFlashIsNotRepo
   }
 }
 
-TEST_F(FlashRefusalsTest, ASepBehindAHostBusAdapterThatRefusesTheResumeIsFlashedAllTheSame) {
+TEST_F(FlashRefusalsTest, ASepBehindAHostBusAdapterThatRefusesTheLastResumeIsFlashedAndSaidStillPaused) {
   // The CSMI pause (CC770031) and resume (CC770032) of the SEP: the
-  // operation's pair around the download's own pair. Their answers do not
-  // reach the flash's outcome.
+  // operation's pair around the download's own pair. The SEP stays paused
+  // only when the last resume is refused; a refused pause paused nothing.
   const struct {
     json fault;
     int status;
     const char* message;
     std::vector<std::string> taken;  // the CSMI requests the SEP took
   } kCases[] = {
-      {{{"node", "/dev/mpt2ctl"}, {"ioctl", "0xCC770032"}, {"errno", "EIO"}}, 0, "Done.", {"CC770031", "CC770031"}},
+      {{{"node", "/dev/mpt2ctl"}, {"ioctl", "0xCC770032"}, {"errno", "EIO"}}, 1,
+       "Error: The image was flashed, but the enclosure processor refused to resume: its background activity is "
+       "still paused.",
+       {"CC770031", "CC770031"}},
       {{{"node", "/dev/mpt2ctl"}, {"ioctl", "0xCC770032"}, {"errno", "EIO"}, {"count", 1}}, 0, "Done.",
        {"CC770031", "CC770031", "CC770032"}},
-      // A refused pause paused nothing: the flash stands.
       {{{"node", "/dev/mpt2ctl"}, {"ioctl", "0xCC770031"}, {"errno", "EIO"}}, 0, "Done.", {"CC770032", "CC770032"}},
   };
   for (const auto& c : kCases) {

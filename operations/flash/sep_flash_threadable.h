@@ -11,9 +11,8 @@
 // (a CSMI request) around their download; a SEP reached through an array
 // controller is paused by the operation on its controller instead. A
 // refused pause is ignored (nothing was paused); a resume refused after a
-// pause the SEP took leaves it paused, which the controller-wide flash puts
-// on the result by RecordUnresumedActivity once the last resume was sent
-// (the single SEP's flash does not).
+// pause the SEP took leaves it paused, which the flash operation puts on
+// the result by RecordUnresumedActivity once the last resume was sent.
 //
 // The image belongs to the caller and must outlive the object.
 

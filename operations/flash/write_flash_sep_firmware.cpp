@@ -271,9 +271,11 @@ void FlashImage(const Core::DeviceOperation& operation, Handle device, const Fir
       result = flash->result();
     }
   }
-  // The SEP's own resume (behind a host bus adapter): its outcome does not
-  // reach the result.
   flash->ResumeBackgroundActivity();
+  // A refused resume is told, the flash's result otherwise kept: on
+  // hba-sep-flash with 0xCC770032 failing with EIO the SEP stays paused.
+  flash->RecordUnresumedActivity();
+  result = flash->result();
 }
 
 }  // namespace
@@ -299,8 +301,9 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
   if (TakeFirmwareImage(*this, kMaximumSEPImageSize, image, result)) FlashImage(*this, device, image, viaController, result);
   if (pause) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing resume background activity");
-    // Its outcome is not examined: a refused resume is not reported.
-    pause->Resume();
+    // A refused resume is told: on sep-flash-lab with 0x99 refused a flash
+    // of SEP 15872 would end Done. with the controller still paused.
+    pause->Resume(result);
     Common::DebugLog::PrintfMask(kFlashLogMask, "Resume background activity completed");
   }
   return result;

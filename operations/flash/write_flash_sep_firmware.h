@@ -10,9 +10,12 @@
 // background activity is paused first (0x98, block field 1 unless
 // ATTR_NAME_DISABLE_HOTPLUG_EVENTS says otherwise) and resumed (0x99) at
 // the end whatever the outcome, also when the image cannot be read
-// (FlashPause, background_activity.h); neither command's outcome reaches
-// the result, nor that of the SEP's own pause and resume behind a host bus
-// adapter. Then the image is taken and the SEP
+// (FlashPause, background_activity.h). A refused pause, the controller's
+// or the SEP's own behind a host bus adapter, does not reach the result; a
+// resume refused after a pause taken fails the flash with
+// ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED (an earlier failure keeps its
+// status) and ATTR_NAME_UNRESUMED_ACTIVITY, the firmware flashed staying
+// in place. Then the image is taken and the SEP
 // checked flashable (a SEP that is not, or a product of another mode than
 // 7, E and E then F, is left as it is with SUCCESS; an S-record image is
 // checked record by record) before the download.
