@@ -92,7 +92,13 @@ std::uint32_t SkipLineBreaks(const std::uint8_t* image, std::uint32_t size, std:
   return at;
 }
 
-bool IsBlank(std::uint8_t c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == 0; }
+// Whether a record begins at or after at: an "S" there or after a line
+// break.
+bool RecordFollows(const std::uint8_t* image, std::uint32_t size, std::uint32_t at) {
+  for (std::uint32_t i = at; i < size; ++i)
+    if (image[i] == 'S' && (i == at || IsLineBreak(image[i - 1]))) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -115,11 +121,13 @@ bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
       }
       at = SkipLineBreaks(image, size, at + recordLength);
     }
-    // Text that is no record after the last one ends the download before
-    // the records gathered with it: a file cut in transfer sends no part
-    // of its cut chunk. Blank space is the file's end.
-    for (std::uint32_t i = at; textEnded && i < size; ++i)
-      if (!IsBlank(image[i])) return false;
+    // The text ends where no record begins, and the records gathered
+    // before it go out. Where a record still follows (one cut short or
+    // counted past the end, or records after a line that is none), its
+    // firmware would be lost and the part sent activated as done: a file
+    // cut in transfer, or "S1..\r\nno record\r\nS1..", sends no part of its
+    // cut chunk and fails.
+    if (textEnded && RecordFollows(image, size, at)) return false;
     // A chunk at 16 MiB or beyond would go to offset 0 of the SEP's buffer.
     if (at > start && !OffsetFits(start)) return false;
     if (at > start) chunks.emplace_back(start, at - start);

@@ -60,10 +60,11 @@ class FlashPhysicalDriveFirmware : public SCSIWriteBuffer {
 // Splits a text image of S-records into chunks (offset, length) of whole
 // records, each of at least FlashSESFirmware::kTextChunkCharacters but the
 // last. The text ends at a line that does not begin with "S" or at a record
-// longer than the rest of the image. False when it holds no record, when
-// anything but blank space follows where it ended (chunks then holds the
-// chunks closed before that point, not the one being gathered), or when a
-// chunk's offset does not fit the CDB.
+// longer than the rest of the image; the records before that point are
+// chunks. False when it holds no record, when a record still begins where
+// it ended or after a later line break (chunks then holds the chunks closed
+// before that point, not the one being gathered), or when a chunk's offset
+// does not fit the CDB.
 bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
                     std::vector<std::pair<std::uint32_t, std::uint32_t>>& chunks);
 

@@ -453,6 +453,36 @@ TEST_F(SepFlashTest, AnSRecordImageThatEndsEarlySendsTheRecordsBeforeAndFailsWit
   }
 }
 
+// Text after the last record in which no record begins (a closing line,
+// a DOS end-of-file mark) ends the image: every record goes to the SEP,
+// the activation follows and the SEP runs the new firmware.
+TEST_F(SepFlashTest, AnSRecordImageFollowedByTextThatIsNoRecordIsFlashedWhole) {
+  const std::string text = FileText("sep-srec.txt");
+  const struct {
+    const char* file;
+    std::string trailer;
+  } kCases[] = {{"closing.txt", "end of image\r\n"}, {"eof.txt", "\x1a"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file);
+    Save(m_lab);
+    qmvlk_test::WriteFile(m_dir.file(c.file), text + c.trailer);
+    EXPECT_EQ(RunCli(std::string("ctrl slot=0 sep 15875 flash immediate=enable forced file=") + c.file), 0)
+        << m_output;
+    EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+    // The commands follow one another up to the text's end, each
+    // beginning with its records as the file holds them.
+    std::size_t sent = 0;
+    for (const Sent* command : WriteBuffers(0x0E)) {
+      EXPECT_EQ(Offset(*command), sent);
+      EXPECT_EQ(std::string(command->data.begin(), command->data.end()), text.substr(sent, command->data.size()));
+      sent += Length(*command);
+    }
+    EXPECT_EQ(sent, text.size());
+    EXPECT_EQ(WriteBuffers(0x0F).size(), 1u) << m_output;
+    EXPECT_EQ(SavedRevision(0, 3), "3.10");
+  }
+}
+
 // The diagnostics tool hands its image to the operation as it is: text of
 // S-records that ends early goes to a SEP that takes raw images in its
 // chunks, and that SEP judges it; the SEP that takes text gets the records

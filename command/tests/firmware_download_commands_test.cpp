@@ -179,12 +179,18 @@ TEST_F(FirmwareDownloadTest, TextImageIsSentInWholeRecords) {
   EXPECT_EQ(chunks[2].first + chunks[2].second, text.size());
   EXPECT_EQ(device.sent[0].cdb[1], 0x07);
 
-  // Records followed by text that is no record: the chunk being gathered
-  // is not sent and the download fails; the chunks closed before go out.
+  // A record left behind where the text ends (records after a line that
+  // is none, a record cut short or counted past the end): the chunk being
+  // gathered is not sent and the download fails; the chunks closed before
+  // go out.
   const struct {
     std::string text;
     std::size_t sent;
-  } kBroken[] = {{record + record + "garbage", 0}, {text + "S1", 2}, {text + "S1FF00", 2}};
+  } kBroken[] = {{record + "garbage\r\n" + record, 0},
+                 {record + "\r\n\r\n" + record, 0},
+                 {text + "S1", 2},
+                 {text + "S1FF00", 2},
+                 {text + "Sorry", 2}};
   for (const auto& [broken, sent] : kBroken) {
     FakeScsiDevice second;
     const std::uint32_t brokenSize = static_cast<std::uint32_t>(broken.size());
@@ -195,13 +201,21 @@ TEST_F(FirmwareDownloadTest, TextImageIsSentInWholeRecords) {
       EXPECT_EQ(Chunks(second), std::vector(chunks.begin(), chunks.begin() + 2));
     }
   }
-  // Blank space after the last record is no fault.
-  const std::string trailed = record + "\r\n \t" + std::string(3, '\0');
-  FakeScsiDevice third;
-  FlashSESFirmware fine(mode, reinterpret_cast<const std::uint8_t*>(trailed.data()),
-                        static_cast<std::uint32_t>(trailed.size()), chunk, bufferId);
-  EXPECT_TRUE(fine.Send(third));
-  EXPECT_EQ(third.sent.size(), 1u);
+  // Text after the last record in which no record begins ends the image:
+  // the records go out and the download succeeds.
+  const std::string kTrailers[] = {"\r\n \t" + std::string(3, '\0'), "garbage", "end of image\r\n", "\x1a",
+                                   "\r\n\r\nno S1 record\r\n"};
+  for (const std::string& trailer : kTrailers) {
+    SCOPED_TRACE(trailer);
+    const std::string trailed = record + record + trailer;
+    FakeScsiDevice third;
+    FlashSESFirmware fine(mode, reinterpret_cast<const std::uint8_t*>(trailed.data()),
+                          static_cast<std::uint32_t>(trailed.size()), chunk, bufferId);
+    EXPECT_TRUE(fine.Send(third));
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> whole = {
+        {0, static_cast<std::uint32_t>(2 * record.size())}};
+    EXPECT_EQ(Chunks(third), whole);
+  }
 }
 
 // A record goes out as it is: its count gives its length, and what its
