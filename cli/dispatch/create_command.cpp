@@ -112,16 +112,21 @@ void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
   }
   if (kind == "arrayr0") {
     parameters.pop_front();
-    // Refused, asked or failed, the controller is read again.
-    if (!CreateArrayR0Command(utils, printer) || ToldReadRefusedMeanwhile(utils, printer))
+    // Refused, asked or failed, the controller is read again; a creation
+    // that went through is not read again, a read refused meanwhile told.
+    if (!CreateArrayR0Command(utils, printer))
       RereadTargetController(utils);
+    else
+      (void)ToldReadRefusedMeanwhile(utils, printer);
     return;
   }
   if (kind == "ldcache") {
     parameters.pop_front();
-    // Refused or failed, the controller is read again.
-    if (!CreateCachingLogicalDriveCommand(utils, printer) || ToldReadRefusedMeanwhile(utils, printer))
+    // Refused or failed, the controller is read again; as for arrayr0.
+    if (!CreateCachingLogicalDriveCommand(utils, printer))
       RereadTargetController(utils);
+    else
+      (void)ToldReadRefusedMeanwhile(utils, printer);
     return;
   }
   CError::PrintError(printer, "Expecting \"type=logicaldrive\" | \"type=ldcache\" | \"type=arrayr0\"", "", 1);

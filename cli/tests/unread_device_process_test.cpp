@@ -908,9 +908,10 @@ TEST_F(ReadRefusedInsideACreationProcessTest, TheCreationStaysAndTheRefusedReadI
   const struct {
     const char* command;
     std::vector<std::vector<std::string>> arrays;  // data drives of each array, each with one logical drive
+    bool readAgain;  // the creation's own flow reads the controller after its last write
   } cases[] = {
-      {"ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", {{"1I:1:1"}, {"1I:1:2"}, {"1I:1:3"}}},
-      {"ctrl slot=1 create type=ld drives=1I:1:1 raid=0", {{"1I:1:1"}}},
+      {"ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", {{"1I:1:1"}, {"1I:1:2"}, {"1I:1:3"}}, false},
+      {"ctrl slot=1 create type=ld drives=1I:1:1 raid=0", {{"1I:1:1"}}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -926,6 +927,14 @@ TEST_F(ReadRefusedInsideACreationProcessTest, TheCreationStaysAndTheRefusedReadI
     EXPECT_EQ(flat.find("Error:"), at) << m_output;
     EXPECT_EQ(flat.find("Error:", at + 1), std::string::npos) << m_output;
     EXPECT_EQ(flat.find("created"), std::string::npos) << m_output;
+    // The creation went through: the controller is identified again after
+    // its last write only where the creation's own flow reads it.
+    std::size_t lastWrite = 0;
+    for (std::size_t i = 0; i < m_sent.size(); ++i)
+      if (m_sent[i].IsWrite()) lastWrite = i;
+    bool identified = false;
+    for (std::size_t i = lastWrite; i < m_sent.size(); ++i) identified = identified || m_sent[i].Opcode() == 0x11;
+    EXPECT_EQ(identified, c.readAgain);
     json saved = Saved();
     const json arrays = Controller(saved).value("arrays", json::array());
     ASSERT_EQ(arrays.size(), c.arrays.size()) << arrays.dump();
@@ -939,8 +948,6 @@ TEST_F(ReadRefusedInsideACreationProcessTest, TheCreationStaysAndTheRefusedReadI
 }  // namespace
 
 namespace {
-
-// spares-lab with 1I:1:8's identify refusednamespace {
 
 // spares-lab with 1I:1:8's identify refused (drive number 7): the spare
 // listings name the spares that were read by their location; the unread
