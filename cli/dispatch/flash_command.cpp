@@ -99,6 +99,8 @@ void StorageCLI::Flash() {
   Common::FlushConsole();
   const Core::OperationReturn result = device->Perform(operation);
   operation->ClearArguments();
+  // A download taken whole whose resume alone was refused is asked as well:
+  // a cut image on such a SEP would be told flashed (PrintFlashFailure).
   revision.AskRefusal(result.IsSuccess() || OnlyTheResumeFailed(result));
   if (!result.IsSuccess()) {
     PrintFlashFailure(printer, result, request.kind, revision.UncertainRefusal(false), revision.RefusalAfterwards());

@@ -39,6 +39,10 @@ std::string UnresumedActivity(const Core::OperationReturn& result) {
 
 }  // namespace
 
+bool OnlyTheResumeFailed(const Core::OperationReturn& result) {
+  return result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED);
+}
+
 // The command failure alone ("This command did not complete properly...")
 // would hide a change the failed flash left behind. "ctrl slot=0 flash
 // file=ctrl-170.bin" on flash-lab whose controller refuses the resume
@@ -47,10 +51,6 @@ std::string UnresumedActivity(const Core::OperationReturn& result) {
 // holds an image it does not run; a SEP reset and not found again may run
 // either firmware. Each is named, and a paused controller after any other
 // failure on the line after it.
-bool OnlyTheResumeFailed(const Core::OperationReturn& result) {
-  return result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED);
-}
-
 void PrintFlashFailure(CLIPrinter& printer, const Core::OperationReturn& result, FlashKind kind,
                        const std::string& uncertainRefusal, const std::string& refusalAfterwards) {
   const std::string unresumed = UnresumedActivity(result);

@@ -45,12 +45,12 @@ void SEPFlashThreadable::SendCsmiActivity(bool pause) {
   if (taken) m_paused = pause;
 }
 
-// Called by the controller-wide flash alone, after its last resume. A
-// refused resume is not passed over there: a SEP behind a CSMI host bus
-// adapter that took the pause and refuses every resume (0xCC770032 failing
-// with EIO) keeps its background activity paused, and the adapter's flash
-// would end SUCCESS, a change left half-done and unsaid. The flash's result
-// says which SEP stays paused.
+// Called by the flash operation after the SEP's last resume. A refused
+// resume is not passed over: a SEP behind a CSMI host bus adapter that took
+// the pause and refuses every resume (0xCC770032 failing with EIO) keeps
+// its background activity paused, and the flash would end SUCCESS, a change
+// left half-done and unsaid. The flash's result says which SEP stays
+// paused.
 void SEPFlashThreadable::RecordUnresumedActivity() {
   namespace FRet = Interface::FlashMod::OperationReturn;
   if (!m_paused) return;
