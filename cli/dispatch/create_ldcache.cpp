@@ -19,6 +19,7 @@
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
+#include "cli/strings/attribute_value_format.h"
 #include "cli/strings/size_format.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/controller_warnings.h"
@@ -113,19 +114,15 @@ class CachingLogicalDriveCreator {
     CError::PrintError(m_printer, text, "", 1);
     m_failed = true;
   }
-  // A "?" among the settings of the new logical drive.
-  bool AsksAboutTheLogicalDrive() const {
-    return m_datald == "?" || m_raid == "?" || m_size == "?" || m_writePolicy == "?";
-  }
   void BuildCacheArray(const Handle& controller);
   void CheckExistingCacheArray();
   bool ChooseDataLogicalDrive();
   void CreateLogicalDrive();
-  // A refusal deletes the cache array when it holds no logical drive
-  // (CMFacade::DeleteArray), the one this command built or one that was
-  // there. A query is the exception for an array that was there: "array C
-  // create type=ldcache datald=1 raid=?" would delete it, where a "?"
-  // answers and changes nothing.
+  // A refusal or a query deletes the cache array when it holds no logical
+  // drive (CMFacade::DeleteArray), the one this command built or one left
+  // in the tree by an earlier command of the same line (a caching logical
+  // drive the controller refused). Such an array is the tool's alone, so
+  // nothing is sent and the controller keeps what it had.
   void RemoveEmptyCacheArray();
 
   StorageUTILS& m_utils;
@@ -138,7 +135,6 @@ class CachingLogicalDriveCreator {
   Handle m_cacheArray;
   Handle m_existingCacheArray;
   Handle m_dataDrive;
-  bool m_builtCacheArray = false;
 };
 
 bool CachingLogicalDriveCreator::Run() {
@@ -310,7 +306,6 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
     m_failed = true;
     return;
   }
-  m_builtCacheArray = !m_existingCacheArray;
   m_cacheArray = FindCacheArray(controller);
   // The drives as the controller has them now, in the new array.
   std::string again;
@@ -373,7 +368,8 @@ bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
   if (luns) {
     for (Core::Capability::Iterator it = luns->Begin(); it != luns->End(); ++it) {
       const std::string id = (*it)->GetValueFor(LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE);
-      const std::string number = GetLogicalDriveNumberTextById(m_cacheArray, id);
+      const std::string shown = FormatAttributeValue(LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE, id, "");
+      const std::string number = GetLogicalDriveNumberTextById(m_cacheArray, shown);
       options.append("\n   ").append(number);
       if (idToCache.empty() && m_datald == number) idToCache = id;
     }
@@ -531,7 +527,6 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
 
 void CachingLogicalDriveCreator::RemoveEmptyCacheArray() {
   if (!m_cacheArray || m_cacheArray->ChildrenBegin() != m_cacheArray->ChildrenEnd()) return;
-  if (!m_builtCacheArray && AsksAboutTheLogicalDrive()) return;
   (void)m_facade.DeleteArray(m_cacheArray);
 }
 

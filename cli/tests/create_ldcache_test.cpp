@@ -397,11 +397,10 @@ TEST_F(CreateLdCacheTest, AStopAfterTheCacheArray) {
 }
 
 // A cache array that holds no logical drive but was there before the
-// command: a refused value deletes it (exit 1); a query is answered with
-// its options alone (exit 0) and changes nothing on the controller.
+// command: a refused value deletes it (exit 1), and so does a query, which
+// is answered with its options alone (exit 0).
 TEST_F(CreateLdCacheTest, AnEmptyCacheArrayThatWasThere) {
   const std::vector<std::string> deleted{kDeleteArray};
-  const std::vector<std::string> nothing;
   struct Case {
     const char* parameters;
     const char* text;
@@ -411,16 +410,16 @@ TEST_F(CreateLdCacheTest, AnEmptyCacheArrayThatWasThere) {
   } const cases[] = {
       {"datald=3", "Invalid parameters. \"datald\"", 1, deleted},
       // The options alone, no error.
-      {"datald=?", "\nAvailable options are:\n   1\n   2", 0, nothing},
+      {"datald=?", "\nAvailable options are:\n   1\n   2", 0, deleted},
       {"datald=1 raid=5", "\"raid\" Available options are:", 1, deleted},
       {"datald=1 size=1000", "Value must be between 1000 and 500000", 1, deleted},
-      {"datald=1 raid=?", "\n\"raid\" Available options are:\n\n\t1\n\t0", 0, nothing},
+      {"datald=1 raid=?", "\n\"raid\" Available options are:\n\n\t1\n\t0", 0, deleted},
       {"datald=1 size=?", "\n\"size\" Available options are:\n   Max: 500000 (Units in MB)\n   Min: 1000 (Units in MB)", 0,
-       nothing},
+       deleted},
       {"datald=1 raid=0 writepolicy=?",
-       "\n\"writepolicy\" Available options are:\nwritethrough (default)\nwriteback\n", 0, nothing},
+       "\n\"writepolicy\" Available options are:\nwritethrough (default)\nwriteback\n", 0, deleted},
       // A level not offered: its options alone, no write policy.
-      {"datald=1 raid=5 writepolicy=?", "\n\"raid\" Available options are:\n\n\t1\n\t0", 1, nothing, "writepolicy"},
+      {"datald=1 raid=5 writepolicy=?", "\n\"raid\" Available options are:\n\n\t1\n\t0", 1, deleted, "writepolicy"},
   };
   for (const Case& c : cases) {
     const std::string output =

@@ -487,32 +487,13 @@ TEST_F(WriteBackPairTest, AWriteBackPairIsOfferedForRemovalOnlyAfterAFailureAtPo
 
 // A cache array that was there before the command (built by the cache
 // array operation itself, without logical drives): "create type=ldcache"
-// on it answers "datald=?" from its own tree and leaves it; a refused data
-// drive deletes it, as an empty cache array; built again from its drives,
-// the caching drive then goes on it.
-TEST_F(SsdCachingOperationTest, AnEmptyCacheArrayOutlivesQueriesNotRefusals) {
+// on it answers "datald=?" from its own tree and deletes it, as a refused
+// data drive does, with the topology as it was; built again from its
+// drives, the caching drive then goes on it.
+TEST_F(SsdCachingOperationTest, AnEmptyCacheArrayGoesOnAQueryAndOnARefusal) {
   RunCommand("controller slot=0 show config");
   const Handle controller = Logical(0, 0)->GetParent()->GetParent();
   ASSERT_EQ("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", controller->GetValueFor("ATTR_NAME_TYPE"));
-  Common::shared_ptr<Core::DeviceOperation> creation(new Operations::WriteCreateCachingArray());
-  const auto explicitly = [&creation](const char* name, const std::string& value) {
-    Core::SetExplicitArgument(*creation, name, value);
-  };
-  explicitly("ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS_SSD");
-  Core::DeviceFinder drives(controller);
-  drives.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
-  Core::DeviceFinder::DeviceList found;
-  drives.Find(found, Core::DeviceFinder::kDepthFirst);
-  int named = 0;
-  for (const Handle& drive : found) {
-    const std::string name = GetPhysicalDriveDisplayName(drive, 0, true);
-    if (name == "physicaldrive 1I:1:5" || name == "physicaldrive 1I:1:6") {
-      explicitly("ATTR_NAME_UNIQUE_ID", drive->GetValueFor("ATTR_NAME_UNIQUE_ID"));
-      ++named;
-    }
-  }
-  ASSERT_EQ(2, named);
-  ASSERT_TRUE(controller->Perform(creation).IsSuccess());
   const auto cacheArrays = [&controller] {
     Core::DeviceFinder finder(controller);
     finder.AddCriterion(Core::Attribute("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"));
@@ -520,19 +501,40 @@ TEST_F(SsdCachingOperationTest, AnEmptyCacheArrayOutlivesQueriesNotRefusals) {
     finder.Find(arrays, Core::DeviceFinder::kDepthFirst);
     return arrays;
   };
-  ASSERT_EQ(1u, cacheArrays().size());
-  // Its label and free space, as the create command reads them.
-  (void)(*cacheArrays().begin())->Refresh();
-  ASSERT_EQ("C", (*cacheArrays().begin())->GetValueFor("ATTR_NAME_ARRAY_LABEL"));
+  const auto buildCacheArray = [&controller, &cacheArrays] {
+    Common::shared_ptr<Core::DeviceOperation> creation(new Operations::WriteCreateCachingArray());
+    Core::SetExplicitArgument(*creation, "ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS_SSD");
+    Core::DeviceFinder drives(controller);
+    drives.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+    Core::DeviceFinder::DeviceList found;
+    drives.Find(found, Core::DeviceFinder::kDepthFirst);
+    int named = 0;
+    for (const Handle& drive : found) {
+      const std::string name = GetPhysicalDriveDisplayName(drive, 0, true);
+      if (name == "physicaldrive 1I:1:5" || name == "physicaldrive 1I:1:6") {
+        Core::SetExplicitArgument(*creation, "ATTR_NAME_UNIQUE_ID", drive->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+        ++named;
+      }
+    }
+    ASSERT_EQ(2, named);
+    ASSERT_TRUE(controller->Perform(creation).IsSuccess());
+    ASSERT_EQ(1u, cacheArrays().size());
+    // Its label and free space, as the create command reads them.
+    (void)(*cacheArrays().begin())->Refresh();
+    ASSERT_EQ("C", (*cacheArrays().begin())->GetValueFor("ATTR_NAME_ARRAY_LABEL"));
+  };
+  buildCacheArray();
   const std::string before = ReadFile(TopologyPath());
 
   CError::m_nErrorCode = 0;
   std::string output = RunCommand("controller slot=0 array C create type=ldcache datald=?");
   EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, "Available options are:\n   1")) << output;
   EXPECT_FALSE(qmvlk_test::ShowsUnwrapped(output, "   2")) << output;
-  EXPECT_EQ(1u, cacheArrays().size()) << output;
+  EXPECT_FALSE(qmvlk_test::ShowsUnwrapped(output, "Error:")) << output;
+  EXPECT_TRUE(cacheArrays().empty()) << output;
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 
+  buildCacheArray();
   // ld 2 is too small to cache.
   CError::m_nErrorCode = 0;
   output = RunCommand("controller slot=0 array C create type=ldcache datald=2 raid=1 size=max forced");

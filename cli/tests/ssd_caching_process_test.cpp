@@ -414,21 +414,24 @@ TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
   }
 }
 
+// The queries about a caching logical drive for ld 1 on a cache array of
+// 1I:1:5 and 1I:1:6, each with its answer.
+struct Query {
+  const char* parameters;
+  const char* text;
+} const kQueries[] = {
+    {"datald=?", "\nAvailable options are:\n   1\n"},
+    {"datald=1 raid=?", "\n\"raid\" Available options are:\n\n\t0\n\t1\n"},
+    {"datald=1 size=?", "\n\"size\" Available options are:\n   Max: 48828 (Units in MB)\n   Min: 16384 (Units in MB)\n"},
+    {"datald=1 writepolicy=?", "\n\"writepolicy\" Available options are:\nwriteback (default)\nwritethrough\n"},
+};
+
 // A query about the new logical drive, given with the drives: the cache
 // array is built in the tool only, answers, and goes again. The options
 // alone, exit 0, no controller write and the topology byte for byte as it
 // was.
 TEST_F(SsdCachingProcessTest, AQueryWithTheDrivesWritesNothing) {
-  struct Case {
-    const char* parameters;
-    const char* text;
-  } const cases[] = {
-      {"datald=?", "\nAvailable options are:\n   1\n"},
-      {"datald=1 raid=?", "\n\"raid\" Available options are:\n\n\t0\n\t1\n"},
-      {"datald=1 size=?", "\n\"size\" Available options are:\n   Max: 48828 (Units in MB)\n   Min: 16384 (Units in MB)\n"},
-      {"datald=1 writepolicy=?", "\n\"writepolicy\" Available options are:\nwriteback (default)\nwritethrough\n"},
-  };
-  for (const Case& c : cases) {
+  for (const Query& c : kQueries) {
     SCOPED_TRACE(c.parameters);
     const std::string before = Saved();
     std::string output;
@@ -437,6 +440,34 @@ TEST_F(SsdCachingProcessTest, AQueryWithTheDrivesWritesNothing) {
     EXPECT_NE(std::string::npos, output.find(c.text)) << output;
     EXPECT_FALSE(Has(output, "Error:")) << output;
     for (const std::string& cdb : Cdbs()) EXPECT_NE("27", cdb.substr(0, 2)) << cdb;
+    EXPECT_EQ(before, Saved());
+  }
+}
+
+// A caching drive the controller refuses leaves cache array C, with no
+// logical drive, in the tool for the rest of the line (the controller
+// never holds it). A query on it answers and takes it off again: the
+// drives are unassigned once more, nothing is written after the refused
+// creation, and the topology stays as it was.
+TEST_F(SsdCachingProcessTest, AQueryOnAnEmptyCacheArrayTakesItOff) {
+  m_parsed["controllers"][0]["faults"] = {{{"opcode", "0x51"}, {"commandStatus", 4}}};
+  Save();
+  for (const Query& c : kQueries) {
+    SCOPED_TRACE(c.parameters);
+    const std::string before = Saved();
+    std::string output;
+    (void)Run(std::string(kCreate) + " ; ctrl slot=0 show config ; ctrl slot=0 array C create type=ldcache " +
+                  c.parameters + " ; ctrl slot=0 show config",
+              output);
+    const std::size_t answer = output.find(c.text);
+    ASSERT_NE(std::string::npos, answer) << output;
+    const std::size_t shown = output.find("Zephcache Array C");
+    EXPECT_LT(shown, answer) << output;
+    EXPECT_EQ(shown, output.rfind("Zephcache Array C")) << output;
+    const std::size_t unassigned = output.find("   unassigned\n", answer);
+    ASSERT_NE(std::string::npos, unassigned) << output;
+    EXPECT_NE(std::string::npos, output.find("physicaldrive 1I:1:5", unassigned)) << output;
+    EXPECT_EQ(1u, Writes().size()) << output;
     EXPECT_EQ(before, Saved());
   }
 }
