@@ -49,8 +49,9 @@ bool OnlyTheResumeFailed(const Core::OperationReturn& result) {
 // (BMIC 0x99) has written the image and leaves the controller's background
 // activity paused; a drive that refuses the activation (mode E then F)
 // holds an image it does not run; a SEP reset and not found again may run
-// either firmware. Each is named, and a paused controller after any other
-// failure on the line after it.
+// either firmware. Each is named, and a paused controller (or enclosure
+// processor behind a host bus adapter) after any other failure on the line
+// after it.
 void PrintFlashFailure(CLIPrinter& printer, const Core::OperationReturn& result, FlashKind kind,
                        const std::string& uncertainRefusal, const std::string& refusalAfterwards) {
   const std::string unresumed = UnresumedActivity(result);

@@ -527,6 +527,9 @@ TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachK
        "Invalid parameters. file big.bin is too large for the physical drive: 16777217 bytes, of at most 16777216."},
       {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash file=big.bin forced", 2ull << 30,
        "Invalid parameters. file big.bin is too large for the SEP: 2147483648 bytes, of at most 16777216."},
+      // One byte more than 16 MiB: its last chunk would go to offset 0.
+      {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash file=big.bin forced", (16u << 20) + 1,
+       "Invalid parameters. file big.bin is too large for the SEP: 16777217 bytes, of at most 16777216."},
       // Sent whole (mode 5), the image's length must fit the CDB's field.
       {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=big.bin immediate=enable mode=5 forced", 16u << 20,
        "Invalid parameters. file big.bin is too large for the physical drive: 16777216 bytes, of at most 16777215."},

@@ -114,6 +114,50 @@ TEST_F(SepFlashVisitTest, TheFlashPausesFirstAndASepThatMayNotBeFlashedIsLeftWit
   }
 }
 
+// A mode E SEP (15873, a product of 256-byte chunks) gets its image in
+// chunks of its product's length, each at its offset: 512 bytes go as two
+// WRITE BUFFERs of mode 0x0E, (0, 256) and (256, 256). An image of 16 MiB
+// and one byte to the mode 7 SEP is refused before any chunk, its pause
+// followed by the resume.
+TEST_F(SepFlashVisitTest, ModeEChunksByTheProductAndAnImagePast16MiBIsRefusedUnsent) {
+  const struct {
+    const char* revision;
+    std::size_t size;
+    std::vector<std::string> cdbs;  // the WRITE BUFFERs, hex
+  } kCases[] = {
+      {"1.10", 512, {"3B0E0000000000010000", "3B0E0000010000010000"}},
+      {"2.00", (std::size_t{16} << 20) + 1, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.revision);
+    const Common::shared_ptr<Core::Device> sep = SepOfRevision(c.revision);
+    ASSERT_TRUE(sep);
+    m_port->GetCounters().Reset();
+    const Operations::FirmwareImage image(std::vector<std::uint8_t>(c.size, 0x5A));
+    Common::shared_ptr<Core::DeviceOperation> flash(new Operations::WriteFlashSEPFirmware());
+    Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_BUFFER_ADDRESS, image.AsArgument());
+    Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::to_string(image.Size())));
+    const Core::OperationReturn result = sep->Perform(flash);
+    std::vector<std::string> sent;
+    for (const auto& command : m_port->GetCounters().SentCdbs()) {
+      if (command.cdb.empty() || command.cdb[0] != 0x3B) continue;
+      std::string hex;
+      for (std::uint8_t byte : command.cdb) {
+        static const char kDigits[] = "0123456789ABCDEF";
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+      }
+      sent.push_back(hex);
+    }
+    EXPECT_EQ(c.cdbs, sent);
+    if (c.cdbs.empty()) {
+      EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", result.GetValueFor("ATTR_NAME_STATUS"));
+      EXPECT_EQ(1u, Sent(0x98));
+      EXPECT_EQ(1u, Sent(0x99));
+    }
+  }
+}
+
 // The plain WRITE BUFFER flash names its mode and chunk length in its
 // first debug line, also where no chunk goes out: the whole image of mode
 // 5, the activation alone, or a mode it refuses; there the length is read

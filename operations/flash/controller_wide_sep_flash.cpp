@@ -186,8 +186,8 @@ Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Handle de
     const auto size = static_cast<std::uint32_t>(image.Size());
     std::vector<std::unique_ptr<SEPFlashThreadable>> flashes;
     for (Handle sep : seps) {
-      // A SEP that may not be flashed, or a method this build does not
-      // carry out, gets no flash and no report.
+      // A SEP that may not be flashed, or a product of a mode other than 7,
+      // E and E then F, gets no flash and no report.
       if (!IsFlashableSEP(sep)) continue;
       std::unique_ptr<SEPFlashThreadable> flash = MakeSEPFlash(info, sep, productId, image.Data(), size, !behindAdapter);
       if (flash) flashes.push_back(std::move(flash));

@@ -24,9 +24,7 @@ std::unique_ptr<SEPFlashThreadable> MakeSEPFlash(const FlashProductInfo& info, C
     case 0x07:
       return std::make_unique<Mode7SEPFlashThreadable>(sep, productId, image, size, viaController);
     case 0x0E:
-      if (info.m_ChunkSize != 0)
-        return std::make_unique<ModeESEPFlashThreadable>(sep, productId, image, size, info.m_ChunkSize, viaController);
-      return nullptr;
+      return std::make_unique<ModeESEPFlashThreadable>(sep, productId, image, size, info.m_ChunkSize, viaController);
     default:
       return nullptr;
   }

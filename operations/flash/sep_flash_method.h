@@ -17,9 +17,9 @@
 
 namespace Operations {
 
-// The flash of sep for info's mode: mode 7, mode E (with a chunk length),
-// or mode E then F; null for a method this build does not carry out. The
-// image belongs to the caller and must outlive the object.
+// The flash of sep for info's mode: mode 7, mode E (in chunks of info's
+// m_ChunkSize), or mode E then F; null for any other mode. The image
+// belongs to the caller and must outlive the object.
 std::unique_ptr<SEPFlashThreadable> MakeSEPFlash(const FlashProductInfo& info, Common::shared_ptr<Core::Device> sep,
                                                  const std::string& productId, const std::uint8_t* image,
                                                  std::uint32_t size, bool viaController);

@@ -237,19 +237,13 @@ void FlashImage(const Core::DeviceOperation& operation, Handle device, const Fir
   // SUCCESS.
   if (info.m_Mode != 0xEF && info.m_Mode != 0x07 && info.m_Mode != 0x0E) return;
   std::unique_ptr<SEPFlashThreadable> flash = MakeSEPFlash(info, device, productId, image.Data(), size, viaController);
-  if (!flash) {
-    // A method this build does not carry out (mode E without a chunk
-    // length): nothing is sent, and the SEP is not reported flashed.
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    result.SetAttribute(Core::Attribute(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON,
-                                        Core::AttributeValue(Interface::FlashMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_SEP_NOT_FLASHABLE)));
-    return;
-  }
   flash->PauseBackgroundActivity();
   flash->Flash();
   result = flash->result();
-  // Every piece taken, and not to be undone: should the command be
-  // interrupted from here on, it says so, with what the SEP reports then.
+  // Every piece taken, and not to be undone: a command interrupted from
+  // here on (a SIGTERM as the last piece of sep-m7.bin reaches SEP 15872 on
+  // sep-flash-lab) would end without saying that the SEP took the image, so
+  // the interruption names it, with the revision the SEP reports then.
   if (result.IsSuccess()) {
     ChangeRecord taken;
     taken.ChangedHow(device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),

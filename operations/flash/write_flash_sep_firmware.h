@@ -51,7 +51,8 @@
 namespace Operations {
 
 // The longest SEP image: it is sent in chunks whose offsets a WRITE BUFFER
-// carries in 24 bits.
+// carries in 24 bits; an image of 16 MiB and one byte more would send its
+// last chunk at offset 2^24, carried as 0, over the image's start.
 inline constexpr std::uint64_t kMaximumSEPImageSize = 0x1000000;
 
 class WriteFlashSEPFirmware : public Schema::VisitorArrayController,

@@ -152,4 +152,29 @@ TEST(ShouldResetAfterFlash, GoesOnAfterASuccessOrARefusalTheProductAccepts) {
   }
 }
 
+// The flash object follows the product's mode alone: a mode E product gets
+// the mode E download with the row's chunk length, whatever that length;
+// a mode outside 7, E and E then F gets none.
+TEST(MakeSEPFlash, BuildsTheFlashOfTheProductsMode) {
+  const struct {
+    std::uint8_t mode;
+    std::uint32_t chunk;
+    const char* made;  // "7", "E" or "none"
+  } kCases[] = {{0x0E, 256, "E"}, {0x0E, 4096, "E"}, {0x0E, 0, "E"}, {0x07, 0, "7"}, {0x05, 4096, "none"}};
+  const std::uint8_t image[4] = {1, 2, 3, 4};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.chunk));
+    FlashProductInfo info;
+    info.m_Mode = c.mode;
+    info.m_ChunkSize = c.chunk;
+    const std::unique_ptr<Operations::SEPFlashThreadable> flash =
+        Operations::MakeSEPFlash(info, Common::shared_ptr<Core::Device>(), "CVX EPE 3G      ", image, 4, true);
+    const std::string made = dynamic_cast<Operations::ModeESEPFlashThreadable*>(flash.get()) != nullptr  ? "E"
+                             : dynamic_cast<Operations::Mode7SEPFlashThreadable*>(flash.get()) != nullptr ? "7"
+                             : flash                                                                  ? "other"
+                                                                                                      : "none";
+    EXPECT_EQ(c.made, made);
+  }
+}
+
 }  // namespace
