@@ -98,7 +98,9 @@ std::vector<Claim> Claims() {
       {"showcase: show config lists the C400i's devices, not the host bus adapter", "showcase.json", nullptr,
        "ctrl all show config", false, 0,
        {"CX-ENC-12 at Port 2E, Box 1, OK", "Enclosure SEP (Vendor ID CORVEX, Model CX-ENC-12)", "Expander 15617"},
-       {"CVXHBA00001", "CX-LTO9", "H240"}, nullptr},
+       // The adapter by its whole name: the C400i's serial ends in this
+       // process's id, and as "CVX4I0SH2402" it holds "H240".
+       {"CVXHBA00001", "CX-LTO9", "Corvex H240"}, nullptr},
       {"controller-settings: no spare activation mode", "controller-settings.json", nullptr,
        "ctrl slot=0 modify spareactivationmode=predictive forced", false, 1, {"Reason: Not supported"}, {},
        [](const json& saved, const json& before) { EXPECT_EQ(saved, before); }},

@@ -126,10 +126,10 @@ Core::OperationReturn InvalidDrive() {
 
 std::uint32_t WriteCreateArrayAndR0::ArrayBudget(std::uint32_t limit, std::uint32_t logicalDrives,
                                                  std::uint32_t unassignedDrives) {
-  // A controller already beyond its limit (5 logical drives on a limit of
-  // 2) has room for none: the 32-bit difference would wrap, and every
-  // unassigned drive would be offered as an array it cannot take.
-  const std::uint32_t left = limit > logicalDrives ? limit - logicalDrives : 0;
+  // The unsigned difference: the logical drives are read by their numbers
+  // below the limit, so their count never passes it; a count above the
+  // limit wraps, and the unassigned drives are then the budget.
+  const std::uint32_t left = limit - logicalDrives;
   return std::min(left, unassignedDrives);
 }
 

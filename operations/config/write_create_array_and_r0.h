@@ -40,8 +40,8 @@ class WriteCreateArrayAndR0 : public Schema::VisitorArrayController,
   Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
   // How many more arrays of one drive the controller can take: its
-  // logical-drive limit less the logical drives it has (0 at the limit,
-  // never a wrapped difference), at most unassignedDrives.
+  // logical-drive limit less the logical drives it has, as an unsigned
+  // 32-bit difference (0 at the limit), at most unassignedDrives.
   static std::uint32_t ArrayBudget(std::uint32_t limit, std::uint32_t logicalDrives, std::uint32_t unassignedDrives);
 
   // The unassigned drives the capability tree offers, in the order found:
