@@ -344,9 +344,11 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
         CError::PrintError(m_printer, CMFacade::FormatInvalidOptionMessage(controller, kSpareMode, activation), "", 1);
       StorageCLI::ModifySpareMode(utils, controller);
       stop = true;
-    } else if (spares != "?" && spareType != "?") {
+    } else if (spares != "?" && (spareType == "default" || spareType == "dedicated" || spareType == "autoreplace")) {
       // A "?" answers and changes nothing: with "spares=?" or "sparetype=?"
-      // the mode would be set before the listing that ends the command.
+      // the mode would be set before the listing that ends the command. A
+      // spare type word refused below likewise: "spareactivationmode=failure
+      // sparetype=bogus forced" set the mode and ended 1, the change unsaid.
       // The question is asked also after an error that ends the command;
       // the mode is then not set.
       if (!Ask(forced, activation == "predictive" ? kEnablingQuestion : kDisablingQuestion)) stop = true;

@@ -326,6 +326,10 @@ TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
       // needed); the mode is not set.
       {"spares-lab.json", "ctrl slot=0 pd 1I:1:6 add spares=1I:1:6 spareactivationmode=failure",
        "Under this environment you must use the \"forced\" flag", "y\n"},
+      // A spare type word the command does not take refuses it before the
+      // activation mode is set.
+      {"spares-lab.json", "ctrl slot=0 array A add spares=1I:1:6 spareactivationmode=failure sparetype=bogus forced",
+       "\"sparetype=bogus\" is not a valid option for array A", ""},
       // The failed spare refuses the change after its question (from a
       // script: the warning that "forced" is needed).
       {"spares-lab.json", "ctrl slot=0 array A modify sparetype=autoreplace",
