@@ -35,6 +35,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
+#include "cli/words/text_helpers.h"
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/configmod_spare_drive.h"
 #include "core/attributes/configmod_spare_mode.h"
@@ -208,7 +209,7 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
   bool tokenError = false;
   bool stop = false;
   std::string tooSmall;
-  for (const std::string& token : SplitQuoted(list, true, ',')) {
+  for (const std::string& token : SplitString(list, ",")) {
     if (stop) break;
     if (token.empty()) continue;
     ++counted;

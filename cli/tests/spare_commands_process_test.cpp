@@ -312,6 +312,9 @@ TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
        ""},
       {"single-controller.json", "ctrl slot=0 array A add spares=,", "Invalid parameters. No valid drives specified.",
        ""},
+      // Every comma ends an item, within quotes too.
+      {"spares-lab.json", "ctrl slot=0 array B add spares=1I:1:6,\"1I:1:9,1I:1:7\" forced",
+       "Error: Invalid parameters. \"1I:1:9\n", ""},
       {"single-controller.json", "ctrl slot=0 array A add spares=1I:1:3,1I:1:1",
        "Drive 1I:1:1 can not be added to the array as a spare.", ""},
       // The failed spare's question, declined.
