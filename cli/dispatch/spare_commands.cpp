@@ -35,6 +35,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
+#include "cli/words/text_helpers.h"
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/configmod_spare_drive.h"
 #include "core/attributes/configmod_spare_mode.h"
@@ -144,6 +145,18 @@ bool IsTransforming(const DeviceHandle& array) {
                                   Interface::StorageMod::Array::ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE);
 }
 
+// The drives below controller whose identify failed and that the spare
+// operation would look at (unassigned drives and spares).
+Drives UnreadSpareCandidates(const DeviceHandle& controller) {
+  Drives candidates;
+  for (const DeviceHandle& drive : UnreadDrives(controller)) {
+    const std::string type = drive->GetValueFor(kDriveType);
+    if (type == PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED || type == PD::ATTR_VALUE_DRIVE_TYPE_SPARE)
+      candidates.push_back(drive);
+  }
+  return candidates;
+}
+
 std::vector<std::string> AddressParts(const std::string& token) { return SplitQuoted(token, true, ':'); }
 
 // The drives chosen for one array and whether one is larger than its
@@ -166,6 +179,15 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
     const std::vector<DeviceHandle> found = Operations::FindDevices(
         controller, {Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)),
                      Core::Attribute(kDriveType, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED))});
+    // A drive whose identify failed is unread, not in a state that is
+    // not OK: its failed read is told and nothing is added. Passed over,
+    // "array B add spares=allunassigned forced" on spares-lab.json with
+    // drive 5's identify refused ended 0 under the "Only those drives"
+    // warning, the unread drive told as one not in an OK state.
+    Drives unread;
+    for (const DeviceHandle& drive : UnreadDrives(controller))
+      if (std::find(found.begin(), found.end(), drive) != found.end()) unread.push_back(drive);
+    if (ReportListedDriveReadFailures(printer, unread)) return false;
     bool skipped = false;
     for (const DeviceHandle& drive : found) {
       const double size = SizeInMB(drive);
@@ -187,7 +209,7 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
   bool tokenError = false;
   bool stop = false;
   std::string tooSmall;
-  for (const std::string& token : SplitQuoted(list, true, ',')) {
+  for (const std::string& token : SplitString(list, ",")) {
     if (stop) break;
     if (token.empty()) continue;
     ++counted;
@@ -197,8 +219,11 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
     const DeviceHandle drive = FindPhysicalDriveByAddress(controller, parts);
     // A drive whose identify failed, named as the listing names it, is
     // unread, not ineligible: its failed read is told ("array A add
-    // spares=1:4" with drive 4's identify refused).
-    if (!drive && !wildcard && ToldUnreadDrivesNamed(printer, controller, token)) {
+    // spares=1:4" with drive 4's identify refused). So, too, for a wildcard
+    // item that names it: passed over, "array B add spares=1:5* forced" on
+    // spares-lab.json without roaming spares and drive 5's identify
+    // refused ended 0 with nothing added and nothing said.
+    if (!drive && ToldUnreadDrivesNamed(printer, controller, token)) {
       tokenError = true;
       continue;
     }
@@ -320,9 +345,11 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
         CError::PrintError(m_printer, CMFacade::FormatInvalidOptionMessage(controller, kSpareMode, activation), "", 1);
       StorageCLI::ModifySpareMode(utils, controller);
       stop = true;
-    } else if (spares != "?" && spareType != "?") {
+    } else if (spares != "?" && (spareType == "default" || spareType == "dedicated" || spareType == "autoreplace")) {
       // A "?" answers and changes nothing: with "spares=?" or "sparetype=?"
-      // the mode would be set before the listing that ends the command.
+      // the mode would be set before the listing that ends the command. A
+      // spare type word refused below likewise: "spareactivationmode=failure
+      // sparetype=bogus forced" set the mode and ended 1, the change unsaid.
       // The question is asked also after an error that ends the command;
       // the mode is then not set.
       if (!Ask(forced, activation == "predictive" ? kEnablingQuestion : kDisablingQuestion)) stop = true;
@@ -429,6 +456,12 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
     const std::string listing = "\nAvailable options are:\n" + FormatPhysicalDriveList(controller, drives);
     if (spares == "?") {
       m_printer.PrintLine(listing);
+      // A drive whose identify failed is never offered (its size and
+      // interface unread) and would fall out of the answer untold: "array B
+      // add spares=?" on spares-lab.json with drive 5's identify refused
+      // listed 1I:1:7 alone and ended 0. Its failed read is told after the
+      // listing, as the drive listing tells it.
+      ReportListedDriveReadFailures(m_printer, UnreadSpareCandidates(controller));
       return;
     }
     Drives existing;

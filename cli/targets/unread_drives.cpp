@@ -11,12 +11,10 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/device_finder.h"
 
-std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesNamed(const Common::shared_ptr<Core::Device>& controller,
-                                                                const std::string& expanded) {
+std::vector<Common::shared_ptr<Core::Device>> UnreadDrives(const Common::shared_ptr<Core::Device>& controller) {
   namespace Drive = Interface::StorageMod::PhysicalDrive;
-  std::vector<Common::shared_ptr<Core::Device>> named;
-  if (!controller || expanded.empty()) return named;
-  const std::vector<std::string> items = SplitString(expanded, ",");
+  std::vector<Common::shared_ptr<Core::Device>> unread;
+  if (!controller) return unread;
   DeviceList drives;
   Core::DeviceFinder finder(controller);
   finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE));
@@ -28,6 +26,18 @@ std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesNamed(const Common::sh
         !drive->HasAttribute(Drive::ATTR_NAME_SCSI_BUS)) {
       continue;
     }
+    unread.push_back(drive);
+  }
+  return unread;
+}
+
+std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesNamed(const Common::shared_ptr<Core::Device>& controller,
+                                                                const std::string& expanded) {
+  namespace Drive = Interface::StorageMod::PhysicalDrive;
+  std::vector<Common::shared_ptr<Core::Device>> named;
+  if (expanded.empty()) return named;
+  const std::vector<std::string> items = SplitString(expanded, ",");
+  for (const Common::shared_ptr<Core::Device>& drive : UnreadDrives(controller)) {
     const std::string bus = drive->GetValueFor(Drive::ATTR_NAME_SCSI_BUS);
     std::string id = ":";
     id += drive->GetValueFor(Drive::ATTR_NAME_SCSI_ID);

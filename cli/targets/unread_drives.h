@@ -13,6 +13,10 @@
 #include "common/shared_ptr.h"
 #include "core/device.h"
 
+// The drives below controller whose identify failed (marked so), in the
+// order of the depth-first walk. Such a drive has no box or bay.
+std::vector<Common::shared_ptr<Core::Device>> UnreadDrives(const Common::shared_ptr<Core::Device>& controller);
+
 // The drives below controller whose identify failed (marked so) that an
 // item of the expanded drive list names as the listings name them. Such a
 // drive has no box or bay, so no address finds it; it is listed by the bus

@@ -183,6 +183,53 @@ TEST_F(SpareCommandsProcessTest, TheRemoveQueryTellsTheFailedReadOfASpareItLists
   EXPECT_EQ(before, ReadFile(m_topology));
 }
 
+// Drive 5 (1I:1:6, unassigned) with its identify refused is listed as 1:5
+// and never offered. The "?" answer lists what is offered and then tells
+// that failed read; a wildcard item that names it and "allunassigned"
+// tell it too. Either way
+// the run ends 1 with nothing written. A wildcard item that names no drive,
+// read or not, is passed over.
+TEST_F(SpareCommandsProcessTest, AnUnassignedDriveWithItsIdentifyRefusedIsToldNotDropped) {
+  const struct {
+    bool roaming;
+    const char* command;
+    int exit;
+    const char* listing;  // nullptr: no listing
+    bool told;
+  } cases[] = {
+      {true, "ctrl slot=0 array B add spares=?", 1, "Available options are:\n   physicaldrive 1I:1:7\n", true},
+      {true, "ctrl slot=0 array B modify spares=?", 1, "Available options are:\n   physicaldrive 1I:1:7\n", true},
+      {false, "ctrl slot=0 array B add spares=?", 1, "Available options are:\n   physicaldrive 1I:1:7\n", true},
+      {true, "ctrl slot=0 array B add spares=1:5* forced", 1, nullptr, true},
+      {false, "ctrl slot=0 array B add spares=1:5* forced", 1, nullptr, true},
+      {true, "ctrl slot=0 array B add spares=allunassigned forced", 1, nullptr, true},
+      {false, "ctrl slot=0 array B add spares=1:4* forced", 0, nullptr, false},
+  };
+  const std::string told = "Error: physicaldrive 1:5: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + (c.roaming ? " (roaming spares)" : ""));
+    Load("spares-lab.json");
+    nlohmann::json& controller = m_parsed["controllers"][0];
+    // Identify bit 18 offers roaming spares.
+    if (!c.roaming) controller["information"]["identify"]["evenMoreFlags"] = "0x20019200";
+    controller["faults"] = {{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 5}}};
+    Save();
+    const std::string before = ReadFile(m_topology);
+    std::string output;
+    EXPECT_EQ(c.exit, Run(c.command, output)) << output;
+    const std::size_t listed = c.listing ? output.find(c.listing) : 0;
+    if (c.listing) {
+      EXPECT_NE(std::string::npos, listed) << output;
+    }
+    const std::string after = output.substr(listed == std::string::npos ? 0 : listed);
+    EXPECT_EQ(c.told, Has(after, told)) << output;
+    if (c.exit != 0) {
+      EXPECT_EQ(0, SpareMapWrites()) << output;
+      EXPECT_EQ(before, ReadFile(m_topology));
+    }
+  }
+}
+
 // A spare of two arrays is one drive to a command on "pd all": the drives
 // are failed from the first listed on, and the one failed is not named
 // among those left in service.
@@ -265,6 +312,9 @@ TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
        ""},
       {"single-controller.json", "ctrl slot=0 array A add spares=,", "Invalid parameters. No valid drives specified.",
        ""},
+      // Every comma ends an item, within quotes too.
+      {"spares-lab.json", "ctrl slot=0 array B add spares=1I:1:6,\"1I:1:9,1I:1:7\" forced",
+       "Error: Invalid parameters. \"1I:1:9\n", ""},
       {"single-controller.json", "ctrl slot=0 array A add spares=1I:1:3,1I:1:1",
        "Drive 1I:1:1 can not be added to the array as a spare.", ""},
       // The failed spare's question, declined.
@@ -279,6 +329,10 @@ TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
       // needed); the mode is not set.
       {"spares-lab.json", "ctrl slot=0 pd 1I:1:6 add spares=1I:1:6 spareactivationmode=failure",
        "Under this environment you must use the \"forced\" flag", "y\n"},
+      // A spare type word the command does not take refuses it before the
+      // activation mode is set.
+      {"spares-lab.json", "ctrl slot=0 array A add spares=1I:1:6 spareactivationmode=failure sparetype=bogus forced",
+       "\"sparetype=bogus\" is not a valid option for array A", ""},
       // The failed spare refuses the change after its question (from a
       // script: the warning that "forced" is needed).
       {"spares-lab.json", "ctrl slot=0 array A modify sparetype=autoreplace",
