@@ -949,37 +949,56 @@ TEST_F(ReadRefusedInsideACreationProcessTest, TheCreationStaysAndTheRefusedReadI
 
 namespace {
 
-// spares-lab with 1I:1:8's identify refused (drive number 7): the spare
+// spares-lab with a spare's identify refused (1I:1:8, drive number 7, a
+// spare of A; 1I:1:7, drive number 6, a spare of A and B): the spare
 // listings name the spares that were read by their location; the unread
 // spare has no box or bay, so its display name is empty (its line holds
 // only the indent), and its failed read is told after the listing, with
-// exit 1; a query saves nothing.
+// exit 1, whether the listing answers the query or follows the refusal of a
+// drive that is no spare of the array; nothing is saved.
 class UnreadSpareListingProcessTest : public qmvlk_test::TopologyCopyTest {};
 
 TEST_F(UnreadSpareListingProcessTest, TheUnreadSpareHasNoDisplayName) {
-  const std::string told = "Error: physicaldrive 1:7: The identify data (IDENTIFY PHYSICAL DRIVE) could not";
   const struct {
     const char* command;
+    int drive;
+    const char* refusal;
     const char* listing;
-    int status;
+    const char* told;
   } cases[] = {
-      {"ctrl slot=0 array A remove spares=?", "Available options are:\n   physicaldrive 1I:1:7\n   \n", 1},
-      {"ctrl slot=0 array B remove spares=?", "Available options are:\n   physicaldrive 1I:1:7\n\n", 0},
+      {"ctrl slot=0 array A remove spares=?", 7, nullptr, "Available options are:\n   physicaldrive 1I:1:7\n   \n",
+       "physicaldrive 1:7"},
+      {"ctrl slot=0 array B remove spares=?", 7, nullptr, "Available options are:\n   physicaldrive 1I:1:7\n\n",
+       nullptr},
+      {"ctrl slot=0 array B remove spares=?", 6, nullptr, "Available options are:\n   \n", "physicaldrive 1:6"},
+      {"ctrl slot=0 array B remove spares=1I:1:9", 6, "Error: This array does not contain spare 1I:1:9\n",
+       "Available options are:\n   \n", "physicaldrive 1:6"},
+      {"ctrl slot=0 array B remove spares=1I:1:3", 6, "Error: This array does not contain spare 1I:1:3\n",
+       "Available options are:\n   \n", "physicaldrive 1:6"},
+      {"ctrl slot=0 array A remove spares=1I:1:9", 7, "Error: This array does not contain spare 1I:1:9\n",
+       "Available options are:\n   physicaldrive 1I:1:7\n   \n", "physicaldrive 1:7"},
+      {"ctrl slot=0 array B remove spares=1I:1:9", 7, "Error: This array does not contain spare 1I:1:9\n",
+       "Available options are:\n   physicaldrive 1I:1:7\n\n", nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.command);
-    UseTopology("spares-lab.json", [](json& topology) {
-      Controller(topology)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 7}}});
+    SCOPED_TRACE(std::string(c.command) + " with drive " + std::to_string(c.drive) + " unread");
+    UseTopology("spares-lab.json", [&c](json& topology) {
+      Controller(topology)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", c.drive}}});
     });
     const json before = Saved();
-    EXPECT_EQ(Run(c.command), c.status) << m_output;
-    const std::size_t listed = m_output.find(c.listing);
+    EXPECT_EQ(Run(c.command), c.told != nullptr || c.refusal != nullptr ? 1 : 0) << m_output;
+    const std::size_t refused = c.refusal == nullptr ? 0 : m_output.find(c.refusal);
+    EXPECT_NE(refused, std::string::npos) << m_output;
+    const std::size_t listed = m_output.find(c.listing, refused == std::string::npos ? 0 : refused);
     EXPECT_NE(listed, std::string::npos) << m_output;
-    const std::size_t error = m_output.find(told);
-    if (c.status == 0) {
+    const std::size_t error = m_output.find("The identify data (IDENTIFY PHYSICAL DRIVE) could not");
+    if (c.told == nullptr) {
       EXPECT_EQ(error, std::string::npos) << m_output;
     } else {
+      const std::string told = std::string("Error: ") + c.told + ": The identify data";
       EXPECT_TRUE(listed != std::string::npos && error != std::string::npos && listed < error) << m_output;
+      EXPECT_NE(m_output.find(told), std::string::npos) << m_output;
+      EXPECT_EQ(m_output.find("Error:", error), std::string::npos) << m_output;
     }
     for (const qmvlk_test::SentCommand& s : m_sent) EXPECT_FALSE(s.IsWrite()) << s.Opcode();
     EXPECT_EQ(Saved(), before);
