@@ -1005,4 +1005,62 @@ TEST_F(UnreadSpareListingProcessTest, TheUnreadSpareHasNoDisplayName) {
   }
 }
 
+// The drives a creation's "drives=?" offers: an unassigned drive whose
+// identify failed has no interface or size, so no group offers it; the
+// listing is the one the read drives give, and the failed read is told
+// after it (exit 1). A drive that is no candidate (a spare) is not told.
+// A query saves and writes nothing.
+TEST_F(UnreadSpareListingProcessTest, ACreationQueryTellsTheUnreadUnassignedDrive) {
+  const struct {
+    const char* topology;
+    const char* command;
+    int drive;  // -1: no fault
+    const char* listing;
+    const char* told;
+  } cases[] = {
+      {"spares-lab.json", "ctrl slot=0 create type=ld drives=? raid=0", -1,
+       "\n\"drives\" Available options are:\n\nSAS\n   physicaldrive 1I:1:6\n   physicaldrive 1I:1:9\n\nSATA\n"
+       "   physicaldrive 1I:1:10\n",
+       nullptr},
+      {"spares-lab.json", "ctrl slot=0 create type=ld drives=? raid=0", 5,
+       "\n\"drives\" Available options are:\n\nSAS\n   physicaldrive 1I:1:9\n\nSATA\n   physicaldrive 1I:1:10\n",
+       "physicaldrive 1:5"},
+      {"spares-lab.json", "ctrl slot=0 create type=ld drives=? raid=0 drivetype=sata", 5,
+       "\n\"drives\" Available options are:\n\nSATA\n   physicaldrive 1I:1:10\n", "physicaldrive 1:5"},
+      {"spares-lab.json", "ctrl slot=0 create type=ld drives=? raid=0", 6,
+       "\n\"drives\" Available options are:\n\nSAS\n   physicaldrive 1I:1:6\n   physicaldrive 1I:1:9\n\nSATA\n"
+       "   physicaldrive 1I:1:10\n",
+       nullptr},
+      {"spares-lab.json", "ctrl slot=0 create type=arrayr0 drives=?", 5,
+       "\n\"drives\" Available options are:\n\nSAS\n   physicaldrive 1I:1:9\n\nSATA\n   physicaldrive 1I:1:10\n",
+       "physicaldrive 1:5"},
+      {"ssd-caching-lab.json", "ctrl slot=0 create type=ldcache drives=? datald=1", 4,
+       "\n\"drives\" Available options are:\n\nSolid State SAS\n   physicaldrive 1I:1:6\n\nSolid State SATA\n"
+       "   physicaldrive 1I:1:7\n   physicaldrive 1I:1:8\n",
+       "physicaldrive 1:4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " on " + c.topology + " with drive " + std::to_string(c.drive) + " unread");
+    UseTopology(c.topology, [&c](json& topology) {
+      if (c.drive >= 0)
+        Controller(topology)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", c.drive}}});
+    });
+    const json before = Saved();
+    EXPECT_EQ(Run(c.command), c.told == nullptr ? 0 : 1) << m_output;
+    const std::size_t listed = m_output.find(c.listing);
+    EXPECT_NE(listed, std::string::npos) << m_output;
+    const std::size_t error = m_output.find("Error:");
+    if (c.told == nullptr) {
+      EXPECT_EQ(error, std::string::npos) << m_output;
+    } else {
+      EXPECT_TRUE(listed != std::string::npos && listed < error) << m_output;
+      EXPECT_EQ(error, m_output.find(std::string("Error: ") + c.told + ": The identify data (IDENTIFY PHYSICAL DRIVE)"))
+          << m_output;
+      EXPECT_EQ(error, m_output.rfind("Error:")) << m_output;
+    }
+    for (const qmvlk_test::SentCommand& s : m_sent) EXPECT_FALSE(s.IsWrite()) << s.Opcode();
+    EXPECT_EQ(Saved(), before);
+  }
+}
+
 }  // namespace
