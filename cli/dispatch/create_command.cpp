@@ -20,6 +20,7 @@
 #include "cli/targets/controller_warnings.h"
 #include "cli/targets/drive_list.h"
 #include "cli/targets/drive_lists.h"
+#include "cli/targets/unread_drives.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
@@ -369,6 +370,7 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
   }
   if (drives == "?") {
     printer.PrintLine(options);
+    (void)ToldUnreadUnassignedDrives(printer, GetControllerOfDevice(target));
     failed = true;
   }
   if (driveType == "?") {

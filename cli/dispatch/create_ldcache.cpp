@@ -25,6 +25,7 @@
 #include "cli/targets/controller_warnings.h"
 #include "cli/targets/drive_list.h"
 #include "cli/targets/drive_lists.h"
+#include "cli/targets/unread_drives.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
@@ -256,6 +257,7 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   }
   if (m_drives == "?") {
     m_printer.PrintLine(drivesText);
+    (void)ToldUnreadUnassignedDrives(m_printer, controller);
     m_failed = true;
   }
   if (driveType == "?") {

@@ -19,6 +19,7 @@
 #include "cli/strings/attribute_value_format.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/drive_lists.h"
+#include "cli/targets/unread_drives.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
 #include "core/attributes/configmod_array_controller.h"
@@ -503,6 +504,7 @@ bool CCreateOp::ProcessDrivesParameter(Handle& target) {
     }
     if (counted == 0) text.append(MapString(filter)).append("\n None");
     m_printer.PrintLine(text);
+    (void)ToldUnreadUnassignedDrives(m_printer, controller);
     return false;
   }
   if (offered) {

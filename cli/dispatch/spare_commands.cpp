@@ -581,7 +581,13 @@ void StorageCLI::Remove(bool removeAllSpares, bool forced) {
         if (!listing.empty()) m_printer.PrintLine(listing);
         failedPiece = true;
       }
-      if (failedPiece) return;
+      if (failedPiece) {
+        // The listing printed with the refusal holds a spare whose
+        // identify failed as its indent alone; that read is told after
+        // it, as the query tells it.
+        ReportListedDriveReadFailures(m_printer, AssociationOf(array, kSpareAssociation));
+        return;
+      }
     }
     if (failedSpares && !Ask(forced, kFailedSparesQuestion)) return;
     std::vector<std::string> kept;

@@ -62,7 +62,8 @@ std::vector<const char*> ReadsListingsDoNotRelyOn(bool listsReportedDevices);
 // whose identify failed has no address and is listed as its indent alone,
 // and "ctrl slot=0 array A remove spares=?" on spares-lab.json with
 // 1I:1:8's identify refused printed that line and ended 0, the failed
-// read unsaid. True when one was reported (error code 1).
+// read unsaid; so, too, the listing a refusal prints after its error. True
+// when one was reported (error code 1).
 bool ReportListedDriveReadFailures(CLIPrinter& printer, const std::vector<Common::shared_ptr<Core::Device>>& drives);
 
 #endif  // QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_

@@ -52,9 +52,32 @@ std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesNamed(const Common::sh
   return named;
 }
 
+namespace {
+
+bool ToldEach(CLIPrinter& printer, const std::vector<Common::shared_ptr<Core::Device>>& drives) {
+  bool told = false;
+  for (const auto& drive : drives) told = ReportReadFailures(printer, drive, false) || told;
+  return told;
+}
+
+}  // namespace
+
 bool ToldUnreadDrivesNamed(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller,
                            const std::string& expanded) {
-  bool told = false;
-  for (const auto& drive : UnreadDrivesNamed(controller, expanded)) told = ReportReadFailures(printer, drive, false) || told;
-  return told;
+  return ToldEach(printer, UnreadDrivesNamed(controller, expanded));
+}
+
+bool ToldUnreadUnassignedDrives(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller) {
+  namespace Drive = Interface::StorageMod::PhysicalDrive;
+  if (!controller) return false;
+  DeviceList found;
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE));
+  finder.AddCriterion(Core::Attribute(Drive::ATTR_NAME_DRIVE_TYPE, Drive::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED));
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  std::vector<Common::shared_ptr<Core::Device>> unread;
+  for (auto it = found.begin(); it != found.end(); ++it) {
+    if ((*it)->HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY)) unread.push_back(*it);
+  }
+  return ToldEach(printer, unread);
 }

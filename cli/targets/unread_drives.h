@@ -32,4 +32,12 @@ std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesNamed(const Common::sh
 bool ToldUnreadDrivesNamed(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller,
                            const std::string& expanded);
 
+// Tells the failed read of each unassigned drive below controller whose
+// identify failed, as ToldUnreadDrivesNamed does; true when one was told.
+// A listing of the drives a creation may take cannot offer such a drive
+// (its interface and size are unread): "ctrl slot=0 create type=ld
+// drives=? raid=0" on spares-lab.json with drive 5's IDENTIFY PHYSICAL
+// DRIVE refused left 1:5 out and ended 0, its failed read unsaid.
+bool ToldUnreadUnassignedDrives(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller);
+
 #endif  // QMVLK_CLI_TARGETS_UNREAD_DRIVES_H_

@@ -949,37 +949,114 @@ TEST_F(ReadRefusedInsideACreationProcessTest, TheCreationStaysAndTheRefusedReadI
 
 namespace {
 
-// spares-lab with 1I:1:8's identify refused (drive number 7): the spare
+// spares-lab with a spare's identify refused (1I:1:8, drive number 7, a
+// spare of A; 1I:1:7, drive number 6, a spare of A and B): the spare
 // listings name the spares that were read by their location; the unread
 // spare has no box or bay, so its display name is empty (its line holds
 // only the indent), and its failed read is told after the listing, with
-// exit 1; a query saves nothing.
+// exit 1, whether the listing answers the query or follows the refusal of a
+// drive that is no spare of the array; nothing is saved.
 class UnreadSpareListingProcessTest : public qmvlk_test::TopologyCopyTest {};
 
 TEST_F(UnreadSpareListingProcessTest, TheUnreadSpareHasNoDisplayName) {
-  const std::string told = "Error: physicaldrive 1:7: The identify data (IDENTIFY PHYSICAL DRIVE) could not";
   const struct {
     const char* command;
+    int drive;
+    const char* refusal;
     const char* listing;
-    int status;
+    const char* told;
   } cases[] = {
-      {"ctrl slot=0 array A remove spares=?", "Available options are:\n   physicaldrive 1I:1:7\n   \n", 1},
-      {"ctrl slot=0 array B remove spares=?", "Available options are:\n   physicaldrive 1I:1:7\n\n", 0},
+      {"ctrl slot=0 array A remove spares=?", 7, nullptr, "Available options are:\n   physicaldrive 1I:1:7\n   \n",
+       "physicaldrive 1:7"},
+      {"ctrl slot=0 array B remove spares=?", 7, nullptr, "Available options are:\n   physicaldrive 1I:1:7\n\n",
+       nullptr},
+      {"ctrl slot=0 array B remove spares=?", 6, nullptr, "Available options are:\n   \n", "physicaldrive 1:6"},
+      {"ctrl slot=0 array B remove spares=1I:1:9", 6, "Error: This array does not contain spare 1I:1:9\n",
+       "Available options are:\n   \n", "physicaldrive 1:6"},
+      {"ctrl slot=0 array B remove spares=1I:1:3", 6, "Error: This array does not contain spare 1I:1:3\n",
+       "Available options are:\n   \n", "physicaldrive 1:6"},
+      {"ctrl slot=0 array A remove spares=1I:1:9", 7, "Error: This array does not contain spare 1I:1:9\n",
+       "Available options are:\n   physicaldrive 1I:1:7\n   \n", "physicaldrive 1:7"},
+      {"ctrl slot=0 array B remove spares=1I:1:9", 7, "Error: This array does not contain spare 1I:1:9\n",
+       "Available options are:\n   physicaldrive 1I:1:7\n\n", nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.command);
-    UseTopology("spares-lab.json", [](json& topology) {
-      Controller(topology)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 7}}});
+    SCOPED_TRACE(std::string(c.command) + " with drive " + std::to_string(c.drive) + " unread");
+    UseTopology("spares-lab.json", [&c](json& topology) {
+      Controller(topology)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", c.drive}}});
     });
     const json before = Saved();
-    EXPECT_EQ(Run(c.command), c.status) << m_output;
-    const std::size_t listed = m_output.find(c.listing);
+    EXPECT_EQ(Run(c.command), c.told != nullptr || c.refusal != nullptr ? 1 : 0) << m_output;
+    const std::size_t refused = c.refusal == nullptr ? 0 : m_output.find(c.refusal);
+    EXPECT_NE(refused, std::string::npos) << m_output;
+    const std::size_t listed = m_output.find(c.listing, refused == std::string::npos ? 0 : refused);
     EXPECT_NE(listed, std::string::npos) << m_output;
-    const std::size_t error = m_output.find(told);
-    if (c.status == 0) {
+    const std::size_t error = m_output.find("The identify data (IDENTIFY PHYSICAL DRIVE) could not");
+    if (c.told == nullptr) {
       EXPECT_EQ(error, std::string::npos) << m_output;
     } else {
+      const std::string told = std::string("Error: ") + c.told + ": The identify data";
       EXPECT_TRUE(listed != std::string::npos && error != std::string::npos && listed < error) << m_output;
+      EXPECT_NE(m_output.find(told), std::string::npos) << m_output;
+      EXPECT_EQ(m_output.find("Error:", error), std::string::npos) << m_output;
+    }
+    for (const qmvlk_test::SentCommand& s : m_sent) EXPECT_FALSE(s.IsWrite()) << s.Opcode();
+    EXPECT_EQ(Saved(), before);
+  }
+}
+
+// The drives a creation's "drives=?" offers: an unassigned drive whose
+// identify failed has no interface or size, so no group offers it; the
+// listing is the one the read drives give, and the failed read is told
+// after it (exit 1). A drive that is no candidate (a spare) is not told.
+// A query saves and writes nothing.
+TEST_F(UnreadSpareListingProcessTest, ACreationQueryTellsTheUnreadUnassignedDrive) {
+  const struct {
+    const char* topology;
+    const char* command;
+    int drive;  // -1: no fault
+    const char* listing;
+    const char* told;
+  } cases[] = {
+      {"spares-lab.json", "ctrl slot=0 create type=ld drives=? raid=0", -1,
+       "\n\"drives\" Available options are:\n\nSAS\n   physicaldrive 1I:1:6\n   physicaldrive 1I:1:9\n\nSATA\n"
+       "   physicaldrive 1I:1:10\n",
+       nullptr},
+      {"spares-lab.json", "ctrl slot=0 create type=ld drives=? raid=0", 5,
+       "\n\"drives\" Available options are:\n\nSAS\n   physicaldrive 1I:1:9\n\nSATA\n   physicaldrive 1I:1:10\n",
+       "physicaldrive 1:5"},
+      {"spares-lab.json", "ctrl slot=0 create type=ld drives=? raid=0 drivetype=sata", 5,
+       "\n\"drives\" Available options are:\n\nSATA\n   physicaldrive 1I:1:10\n", "physicaldrive 1:5"},
+      {"spares-lab.json", "ctrl slot=0 create type=ld drives=? raid=0", 6,
+       "\n\"drives\" Available options are:\n\nSAS\n   physicaldrive 1I:1:6\n   physicaldrive 1I:1:9\n\nSATA\n"
+       "   physicaldrive 1I:1:10\n",
+       nullptr},
+      {"spares-lab.json", "ctrl slot=0 create type=arrayr0 drives=?", 5,
+       "\n\"drives\" Available options are:\n\nSAS\n   physicaldrive 1I:1:9\n\nSATA\n   physicaldrive 1I:1:10\n",
+       "physicaldrive 1:5"},
+      {"ssd-caching-lab.json", "ctrl slot=0 create type=ldcache drives=? datald=1", 4,
+       "\n\"drives\" Available options are:\n\nSolid State SAS\n   physicaldrive 1I:1:6\n\nSolid State SATA\n"
+       "   physicaldrive 1I:1:7\n   physicaldrive 1I:1:8\n",
+       "physicaldrive 1:4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " on " + c.topology + " with drive " + std::to_string(c.drive) + " unread");
+    UseTopology(c.topology, [&c](json& topology) {
+      if (c.drive >= 0)
+        Controller(topology)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", c.drive}}});
+    });
+    const json before = Saved();
+    EXPECT_EQ(Run(c.command), c.told == nullptr ? 0 : 1) << m_output;
+    const std::size_t listed = m_output.find(c.listing);
+    EXPECT_NE(listed, std::string::npos) << m_output;
+    const std::size_t error = m_output.find("Error:");
+    if (c.told == nullptr) {
+      EXPECT_EQ(error, std::string::npos) << m_output;
+    } else {
+      EXPECT_TRUE(listed != std::string::npos && listed < error) << m_output;
+      EXPECT_EQ(error, m_output.find(std::string("Error: ") + c.told + ": The identify data (IDENTIFY PHYSICAL DRIVE)"))
+          << m_output;
+      EXPECT_EQ(error, m_output.rfind("Error:")) << m_output;
     }
     for (const qmvlk_test::SentCommand& s : m_sent) EXPECT_FALSE(s.IsWrite()) << s.Opcode();
     EXPECT_EQ(Saved(), before);
