@@ -148,13 +148,7 @@ bool IsTransforming(const DeviceHandle& array) {
 // The drives below controller whose identify failed and that the spare
 // operation would look at (unassigned drives and spares).
 Drives UnreadSpareCandidates(const DeviceHandle& controller) {
-  Drives candidates;
-  for (const DeviceHandle& drive : UnreadDrives(controller)) {
-    const std::string type = drive->GetValueFor(kDriveType);
-    if (type == PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED || type == PD::ATTR_VALUE_DRIVE_TYPE_SPARE)
-      candidates.push_back(drive);
-  }
-  return candidates;
+  return UnreadDrivesOfType(controller, {PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_DRIVE_TYPE_SPARE});
 }
 
 std::vector<std::string> AddressParts(const std::string& token) { return SplitQuoted(token, true, ':'); }
@@ -184,10 +178,8 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
     // "array B add spares=allunassigned forced" on spares-lab.json with
     // drive 5's identify refused ended 0 under the "Only those drives"
     // warning, the unread drive told as one not in an OK state.
-    Drives unread;
-    for (const DeviceHandle& drive : UnreadDrives(controller))
-      if (std::find(found.begin(), found.end(), drive) != found.end()) unread.push_back(drive);
-    if (ReportListedDriveReadFailures(printer, unread)) return false;
+    if (ReportListedDriveReadFailures(printer, UnreadDrivesOfType(controller, {PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED})))
+      return false;
     bool skipped = false;
     for (const DeviceHandle& drive : found) {
       const double size = SizeInMB(drive);

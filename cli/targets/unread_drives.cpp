@@ -1,5 +1,7 @@
 #include "cli/targets/unread_drives.h"
 
+#include <algorithm>
+
 #include "cli/facade/value_helpers.h"
 #include "cli/targets/read_failure_report.h"
 #include "cli/targets/target.h"
@@ -29,6 +31,16 @@ std::vector<Common::shared_ptr<Core::Device>> UnreadDrives(const Common::shared_
     unread.push_back(drive);
   }
   return unread;
+}
+
+std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesOfType(const Common::shared_ptr<Core::Device>& controller,
+                                                                 const std::vector<std::string>& types) {
+  std::vector<Common::shared_ptr<Core::Device>> found;
+  for (const Common::shared_ptr<Core::Device>& drive : UnreadDrives(controller)) {
+    const std::string type = drive->GetValueFor(Interface::StorageMod::PhysicalDrive::ATTR_NAME_DRIVE_TYPE);
+    if (std::find(types.begin(), types.end(), type) != types.end()) found.push_back(drive);
+  }
+  return found;
 }
 
 std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesNamed(const Common::shared_ptr<Core::Device>& controller,
@@ -68,16 +80,6 @@ bool ToldUnreadDrivesNamed(CLIPrinter& printer, const Common::shared_ptr<Core::D
 }
 
 bool ToldUnreadUnassignedDrives(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller) {
-  namespace Drive = Interface::StorageMod::PhysicalDrive;
-  if (!controller) return false;
-  DeviceList found;
-  Core::DeviceFinder finder(controller);
-  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE));
-  finder.AddCriterion(Core::Attribute(Drive::ATTR_NAME_DRIVE_TYPE, Drive::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED));
-  finder.Find(found, Core::DeviceFinder::kDepthFirst);
-  std::vector<Common::shared_ptr<Core::Device>> unread;
-  for (auto it = found.begin(); it != found.end(); ++it) {
-    if ((*it)->HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY)) unread.push_back(*it);
-  }
-  return ToldEach(printer, unread);
+  return ToldEach(printer,
+                  UnreadDrivesOfType(controller, {Interface::StorageMod::PhysicalDrive::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED}));
 }

@@ -17,6 +17,11 @@
 // order of the depth-first walk. Such a drive has no box or bay.
 std::vector<Common::shared_ptr<Core::Device>> UnreadDrives(const Common::shared_ptr<Core::Device>& controller);
 
+// The drives UnreadDrives finds whose drive type is one of types (the
+// drive type values: unassigned, spare, data).
+std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesOfType(const Common::shared_ptr<Core::Device>& controller,
+                                                                 const std::vector<std::string>& types);
+
 // The drives below controller whose identify failed (marked so) that an
 // item of the expanded drive list names as the listings name them. Such a
 // drive has no box or bay, so no address finds it; it is listed by the bus
