@@ -50,6 +50,7 @@
 #include "cli/session/application_layer.h"
 #include "cli/targets/target.h"
 #include "cli/dispatch/flash_arguments.h"
+#include "cli/dispatch/flash_failure_text.h"
 #include "cli/dispatch/flash_revision_check.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/cli_printer.h"
@@ -247,17 +248,30 @@ int Perform(const Request& request) {
   Core::OperationReturn result = device->Perform(operation);
   std::string firmware;
   if (check) {
-    check->AskActivation(result.IsSuccess());
+    // A download whose resume alone was refused is asked as the command
+    // line asks it: a cut image on such a SEP ("ctrl slot=0 sep 15872",
+    // image of sep-m7.bin's first 60 bytes, 0x99 refused on sep-flash-lab)
+    // would show only the pause left behind, not the refusal.
+    const bool onlyResumeFailed = OnlyTheResumeFailed(result);
+    check->AskActivation(result.IsSuccess() || onlyResumeFailed);
     // What the device reports now, not what the command cache kept.
     VLKCOMMON::FlushDeviceCache(Core::DeviceFactory().GetRootDevice());
     device->Refresh();
     const FlashRevisionCheck::Effect effect = check->Check(result.IsSuccess());
     firmware = !effect.problem.empty() ? effect.problem : !effect.pending.empty() ? effect.pending : effect.unchanged;
+    namespace Ret = Interface::NIMBMod::OperationReturn;
+    namespace FRet = Interface::FlashMod::OperationReturn;
     if (result.IsSuccess() && !effect.problem.empty())
-      result.SetAttribute(Core::Attribute(
-          Interface::NIMBMod::OperationReturn::ATTR_NAME_STATUS,
-          Core::AttributeValue(effect.refused ? Interface::FlashMod::OperationReturn::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR
-                                              : Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_FAILURE)));
+      result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_STATUS,
+                                          Core::AttributeValue(effect.refused ? FRet::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR
+                                                                              : Ret::ATTR_VALUE_STATUS_FAILURE)));
+    // The refusal is the status; the pause left stays on the result.
+    const std::string refusal = check->RefusalAfterwards();
+    if (onlyResumeFailed && !refusal.empty()) {
+      firmware = refusal;
+      result.SetAttribute(
+          Core::Attribute(Ret::ATTR_NAME_STATUS, Core::AttributeValue(FRet::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR)));
+    }
   }
   std::string areaText;
   if (areaGiven) {

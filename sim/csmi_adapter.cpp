@@ -33,6 +33,13 @@ constexpr std::uint32_t kReturnSuccess = 0;
 constexpr std::uint32_t kReturnFailed = 1;
 constexpr std::uint32_t kReturnNoDevice = 0x2002;
 
+// Device pause/resume request: 92 bytes, the device's SAS address at 20.
+constexpr std::uint32_t kDeviceRequestSize = 92;
+constexpr std::size_t kDeviceSasAddress = 20;
+
+// A device's paused background activity, in its "devices" entry.
+constexpr char kActivityKey[] = "backgroundActivity";
+
 // Phy report: number of phys at 20, 64-byte entities from 24.
 constexpr std::size_t kPhyCount = 20;
 constexpr std::size_t kPhyEntities = 24;
@@ -108,6 +115,10 @@ CsmiAdapter::CsmiAdapter(const nlohmann::json& d, std::string& error) {
     } else {
       node->drive = std::make_unique<SimulatedDrive>(n, error);
       if (!error.empty()) return;
+      const nlohmann::json* activity = nullptr;
+      if (!Json::ReadObject(n, kActivityKey, activity, error) ||
+          (activity != nullptr && !Json::ReadFlag(*activity, "paused", node->paused, error)))
+        return;
     }
     node->index = m_nodes.size();
     m_nodes.push_back(std::move(node));
@@ -117,11 +128,20 @@ CsmiAdapter::CsmiAdapter(const nlohmann::json& d, std::string& error) {
 bool CsmiAdapter::StoreChanges(nlohmann::json& description) {
   bool stored = false;
   for (const auto& node : m_nodes) {
-    if (!node->changed || node->drive == nullptr) continue;
-    node->changed = false;
+    if ((!node->changed && !node->activityChanged) || node->drive == nullptr) continue;
+    const bool revision = node->changed;
+    node->changed = node->activityChanged = false;
     nlohmann::json& devices = description["devices"];
     if (!devices.is_array() || node->index >= devices.size() || !devices[node->index].is_object()) continue;
     nlohmann::json& device = devices[node->index];
+    if (node->paused != device.contains(kActivityKey)) {
+      if (node->paused)
+        device[kActivityKey] = {{"paused", true}};
+      else
+        device.erase(kActivityKey);
+      stored = true;
+    }
+    if (!revision) continue;
     if (device.contains("revision") && device["revision"] == node->drive->Revision()) continue;
     device["revision"] = node->drive->Revision();
     stored = true;
@@ -323,11 +343,18 @@ int CsmiAdapter::SspPassThrough(std::uint8_t* b) {
 }
 
 int CsmiAdapter::DeviceRequest(std::uint8_t* b, unsigned long request) {
-  if (Get32(b, kHeaderLength) < 92) return -EINVAL;
-  const bool known = FindByAddress(b + 20) != nullptr;
-  m_deviceRequests.emplace_back(AddressText(b + 20), request);
-  AppendDeviceRequestToCommandLog(request, AddressText(b + 20));
-  Put32(b, kHeaderReturnCode, known ? kReturnSuccess : kReturnNoDevice);
+  if (Get32(b, kHeaderLength) < kDeviceRequestSize) return -EINVAL;
+  Node* node = FindByAddress(b + kDeviceSasAddress);
+  m_deviceRequests.emplace_back(AddressText(b + kDeviceSasAddress), request);
+  AppendDeviceRequestToCommandLog(request, AddressText(b + kDeviceSasAddress));
+  // A drive or enclosure processor keeps its background activity paused
+  // from a pause it took until a resume it takes; an expander keeps none.
+  if (node != nullptr && node->drive != nullptr) {
+    const bool paused = request == kDevicePause;
+    if (node->paused != paused) node->activityChanged = true;
+    node->paused = paused;
+  }
+  Put32(b, kHeaderReturnCode, node != nullptr ? kReturnSuccess : kReturnNoDevice);
   return 0;
 }
 

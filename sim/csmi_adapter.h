@@ -14,7 +14,10 @@
 //                {"name", "type": "expander", "fanout": false,
 //                 "sasAddress", "phys": ["device name" | "initiator" |
 //                 null, ...]}]}
-// A device whose "virtual" is true sits on a virtual expander phy.
+// A device whose "virtual" is true sits on a virtual expander phy. A
+// drive or enclosure processor that took a pause request (0xCC770031)
+// keeps "backgroundActivity": {"paused": true} in its entry until it takes
+// a resume (0xCC770032), which removes it; both are saved.
 #pragma once
 
 #include <array>
@@ -42,8 +45,10 @@ class CsmiAdapter {
   // Device requests seen, by SAS address text and request code.
   const std::vector<std::pair<std::string, unsigned long>>& DeviceRequests() const { return m_deviceRequests; }
   // Writes the revision of each device whose firmware changed since the
-  // last call (an enclosure processor's flash) into description, the
-  // adapter's entry this one was built from; true when there was one.
+  // last call (an enclosure processor's flash), and the background
+  // activity state of each whose pause or resume changed it, into
+  // description, the adapter's entry this one was built from; true when
+  // there was one.
   bool StoreChanges(nlohmann::json& description);
 
  private:
@@ -57,6 +62,8 @@ class CsmiAdapter {
     std::unique_ptr<SimulatedDrive> drive;
     std::size_t index = 0;  // in the description's "devices"
     bool changed = false;   // its revision, since StoreChanges
+    bool paused = false;    // its background activity
+    bool activityChanged = false;  // paused, since StoreChanges
   };
 
   const Node* Find(const std::string& name) const;

@@ -898,38 +898,59 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) 
 
 // The SEP flash sends its controller's resume once: a controller that
 // refuses it stays paused, with hot-plug events held, and the flash fails
-// saying so, the image it took kept.
+// saying so, the image it took kept. The operation by name, through
+// qmvlk-diagnostics, tells both as the command line does: a cut image's
+// refusal as its status and "firmware", the pause on its result.
 TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeAfterASepFlashFailsItAndStaysPaused) {
   const struct {
     const char* image;
     const char* message;
     const char* revision;
+    const char* status;    // qmvlk-diagnostics' result
+    const char* firmware;  // and its "firmware"
   } kCases[] = {
       {"sep-m7.bin",
        "Error: The image was flashed, but the controller refused to resume: background activity is still paused and "
        "hot-plug events are still held.",
-       "2.10"},
+       "2.10", "ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED", ""},
       // Sixty bytes of the image: the SEP refuses them as a cut image.
       {"s60.bin",
        "Error: The SEP refused the image when it was to activate it (a cut or foreign image): it runs the firmware "
        "it ran before. Also, the controller refused to resume: background activity is still paused and hot-plug "
        "events are still held.",
-       "2.00"},
+       "2.00", "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR",
+       "The SEP refused the image when it was to activate it (a cut or foreign image): it runs the firmware it ran "
+       "before."},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.image);
-    Use("sep-flash-lab.json");
-    CopyImage("sep-m7.bin");
-    qmvlk_test::WriteFile(m_dir.file("s60.bin"), ReadAll(m_dir.file("sep-m7.bin")).substr(0, 60));
-    AddFault(0, {{"opcode", "0x99"}, {"commandStatus", 4}});
-    EXPECT_EQ(RunCli(std::string("ctrl slot=0 sep 15872 flash forced file=") + c.image), 1) << m_output;
-    EXPECT_NE(Flat(m_output).find(Flat(c.message)), std::string::npos) << m_output;
-    EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
-    EXPECT_EQ(Sends(0x99).size(), 1u);
-    const json activity = Controller(0)["information"].value("backgroundActivity", json::object());
-    EXPECT_TRUE(activity.value("paused", false)) << activity.dump();
-    EXPECT_TRUE(activity.value("hotPlugHeld", false)) << activity.dump();
-    EXPECT_EQ(Sep(0, 0)["revision"], c.revision);
+    for (const bool tool : {false, true}) {
+      SCOPED_TRACE(std::string(c.image) + (tool ? " by name" : ""));
+      Use("sep-flash-lab.json");
+      CopyImage("sep-m7.bin");
+      qmvlk_test::WriteFile(m_dir.file("s60.bin"), ReadAll(m_dir.file("sep-m7.bin")).substr(0, 60));
+      AddFault(0, {{"opcode", "0x99"}, {"commandStatus", 4}});
+      if (tool) {
+        EXPECT_EQ(Run({"ctrl", "slot=0", "sep", "15872", "perform", "OPERATION_WRITE_FLASH_SEP_FIRMWARE",
+                       "image=" + m_dir.file(c.image)}),
+                  1)
+            << m_output;
+        ASSERT_TRUE(m_json.is_object()) << m_output;
+        EXPECT_EQ(m_json["result"].value("ATTR_NAME_STATUS", ""), c.status) << m_output;
+        EXPECT_EQ(m_json["result"].value("ATTR_NAME_UNRESUMED_ACTIVITY", ""),
+                  "ATTR_VALUE_UNRESUMED_ACTIVITY_PAUSED_HOTPLUG_HELD")
+            << m_output;
+        EXPECT_EQ(m_json.value("firmware", ""), c.firmware) << m_output;
+      } else {
+        EXPECT_EQ(RunCli(std::string("ctrl slot=0 sep 15872 flash forced file=") + c.image), 1) << m_output;
+        EXPECT_NE(Flat(m_output).find(Flat(c.message)), std::string::npos) << m_output;
+        EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+      }
+      EXPECT_EQ(Sends(0x99).size(), 1u);
+      const json activity = Controller(0)["information"].value("backgroundActivity", json::object());
+      EXPECT_TRUE(activity.value("paused", false)) << activity.dump();
+      EXPECT_TRUE(activity.value("hotPlugHeld", false)) << activity.dump();
+      EXPECT_EQ(Sep(0, 0)["revision"], c.revision);
+    }
   }
 }
 
@@ -942,14 +963,16 @@ TEST_F(FlashRefusalsTest, ASepBehindAHostBusAdapterThatRefusesTheLastResumeIsFla
     int status;
     const char* message;
     std::vector<std::string> taken;  // the CSMI requests the SEP took
+    bool paused;                     // the SEP, as saved after the run
   } kCases[] = {
       {{{"node", "/dev/mpt2ctl"}, {"ioctl", "0xCC770032"}, {"errno", "EIO"}}, 1,
        "Error: The image was flashed, but the enclosure processor refused to resume: its background activity is "
        "still paused.",
-       {"CC770031", "CC770031"}},
+       {"CC770031", "CC770031"}, true},
       {{{"node", "/dev/mpt2ctl"}, {"ioctl", "0xCC770032"}, {"errno", "EIO"}, {"count", 1}}, 0, "Done.",
-       {"CC770031", "CC770031", "CC770032"}},
-      {{{"node", "/dev/mpt2ctl"}, {"ioctl", "0xCC770031"}, {"errno", "EIO"}}, 0, "Done.", {"CC770032", "CC770032"}},
+       {"CC770031", "CC770031", "CC770032"}, false},
+      {{{"node", "/dev/mpt2ctl"}, {"ioctl", "0xCC770031"}, {"errno", "EIO"}}, 0, "Done.", {"CC770032", "CC770032"},
+       false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.fault.dump());
@@ -970,7 +993,9 @@ TEST_F(FlashRefusalsTest, ASepBehindAHostBusAdapterThatRefusesTheLastResumeIsFla
       if (entry.contains("csmi")) taken.push_back(entry["csmi"]);
     }
     EXPECT_EQ(taken, c.taken);
-    EXPECT_EQ(Saved()["hostBusAdapters"][0]["devices"][1]["revision"], "2.10");
+    const json sep = Saved()["hostBusAdapters"][0]["devices"][1];
+    EXPECT_EQ(sep["revision"], "2.10");
+    EXPECT_EQ(sep.value("backgroundActivity", json::object()).value("paused", false), c.paused) << sep.dump();
   }
 }
 

@@ -205,9 +205,8 @@ void ModeEFSEPFlashThreadable::Reset() {
   // the successful download's result, a refused reset would pass as a
   // flash: with "ctrl slot=0 sep 15874 flash file=sep-ef.bin
   // immediate=enable forced" on sep-flash-lab.json and its mode 0x0F WRITE
-  // BUFFER refused, the SEP would be found again by its WWID on its old
-  // revision 1.40 and the command would end with status 0 ("The SEP
-  // accepted the image and still reports 1.40.").
+  // BUFFER refused, the command would end "Done." with status 0 while the
+  // SEP still runs 1.40.
   if (!local.IsSuccess() && !m_result.IsSuccess()) return;
   m_result = local;
   if (!m_result.IsSuccess()) MarkActivationRefused(m_result);
