@@ -43,6 +43,7 @@
 #include "operations/config/write_create_caching_logical_drive.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/config/write_delete_logical_drive.h"
+#include "operations/config/write_expand_array.h"
 #include "operations/config/write_undo_redo.h"
 #include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
@@ -987,6 +988,62 @@ TEST_F(UndoDeletionInFrontTest, UndoMakesTheDriveAgainBehindTheDriveMovedIntoIts
   ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
   EXPECT_EQ((std::map<int, std::uint64_t>{{1, 0}}), Extents());
 }
+
+// Drive 1 of slot 2's array goes (by a recorded deletion, or by the undo of
+// its recorded creation), the array is then expanded by 1I:1:3 and 1I:1:4,
+// which records nothing: the undo of the deletion, or the redo of the
+// creation, makes the drive again on the array of four drives.
+class ReplayOnExpandedArrayTest : public UndoDeletionInFrontTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  static std::string IdAt(const Handle& controller, const std::string& location) {
+    for (const Handle& drive : Operations::FindPhysicalDrives(controller))
+      if (drive->GetValueFor("ATTR_NAME_PORT") + ":" + drive->GetValueFor("ATTR_NAME_BOX") + ":" +
+              drive->GetValueFor("ATTR_NAME_BAY") == location)
+        return drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+    return "";
+  }
+};
+
+TEST_P(ReplayOnExpandedArrayTest, MakesTheDriveAgainOnTheArray) {
+  const bool deletion = GetParam();
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  const Handle second = LogicalDrive(controller, 1);
+  ASSERT_TRUE(second);
+  const Common::shared_ptr<Core::DeviceOperation> remove(new Operations::WriteDeleteLogicalDrive());
+  if (!deletion) Core::SetExplicitArgument(*remove, Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
+  ASSERT_TRUE(second->Perform(remove).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  if (!deletion) {
+    const Handle array = *Operations::FindArrays(controller).begin();
+    const Common::shared_ptr<Core::DeviceOperation> create(new Operations::WriteCreateLogicalDrive());
+    for (const auto& [name, value] : Arguments{{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1}, {LD::ATTR_NAME_STRIPE_SIZE, "128"},
+                                               {LD::ATTR_NAME_SECTORS, "32"}, {LD::ATTR_NAME_USEABLE_BLOCKS, "1024000"}})
+      Core::SetExplicitArgument(*create, name, value);
+    ASSERT_TRUE(array->Perform(create).IsSuccess());
+    (void)Operations::ReenumerateAll(controller);
+    ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+    (void)Operations::ReenumerateAll(controller);
+  }
+  ASSERT_EQ(1u, Extents().size());
+  const Handle array = *Operations::FindArrays(controller).begin();
+  const Common::shared_ptr<Core::DeviceOperation> expand(new Operations::WriteExpandArray());
+  Core::SetExplicitArgument(*expand, "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL");
+  for (const char* location : {"1I:1:3", "1I:1:4"}) Core::SetExplicitArgument(*expand, Dev::ATTR_NAME_UNIQUE_ID, IdAt(controller, location));
+  const Core::OperationReturn expanded = array->Perform(expand);
+  ASSERT_TRUE(expanded.IsSuccess()) << expanded.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_EQ(4u, SavedController(2)["arrays"][0]["dataDrives"].size());
+
+  const Common::shared_ptr<Core::DeviceOperation> replay(deletion ? static_cast<Core::DeviceOperation*>(new Operations::WriteUndo())
+                                                                  : static_cast<Core::DeviceOperation*>(new Operations::WriteRedo()));
+  EXPECT_TRUE(controller->Perform(replay).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  EXPECT_EQ(2u, SavedController(2)["arrays"][0]["logicalDrives"].size());
+}
+
+INSTANTIATE_TEST_SUITE_P(DeletionOrCreation, ReplayOnExpandedArrayTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "UndoOfDeletion" : "RedoOfCreation"); });
 
 // Makes the second controller refuse every command with the opcode given.
 void RefuseOnSecondController(const std::string& path, const char* opcode) {
