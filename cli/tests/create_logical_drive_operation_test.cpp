@@ -768,6 +768,29 @@ TEST_F(CreateLogicalDriveOperationTest, ARedoMakesNothingOnAnotherArrayInTheSame
   ExpectRefusedAndNothingWritten<Operations::WriteRedo>(controller, "the other array keeps its one drive");
 }
 
+// Array A, made first, and array B each hold one drive, A's by the recorded
+// creation. The undo takes A away with its drive and the controller numbers
+// B as A: the redo makes nothing on B's drives.
+TEST_F(CreateLogicalDriveOperationTest, ARedoMakesNothingOnTheArrayNumberedInItsPlace) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {2, 3});
+  ASSERT_TRUE(array);
+  ASSERT_TRUE(CreateOn(array, Raid1("1024000")).IsSuccess());
+  const Handle other = NewArray(Controller(1), {4, 5});
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(CreateOn(other, Unrecorded(Raid1("512000"))).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  const json left = SavedController(1)["arrays"];
+  ASSERT_EQ(1u, left.size());
+  ASSERT_EQ(1u, left[0]["logicalDrives"].size());
+  ASSERT_TRUE(ArrayNumbered(controller, "0")) << "B is numbered as A";
+
+  ExpectRefusedAndNothingWritten<Operations::WriteRedo>(controller, "B keeps its one drive");
+}
+
 // A redo whose drive takes another number than the first run's is undone
 // by the number it took: the other drive, now holding the old number, stays.
 TEST_F(CreateLogicalDriveOperationTest, TheUndoOfARedoTakesOffTheDriveTheRedoMade) {

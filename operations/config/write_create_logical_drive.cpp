@@ -648,11 +648,11 @@ bool WriteCreateLogicalDrive::Redo() {
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller) return false;
   // Only on an array on the drives the array had: the id is the array's
-  // number. Once the undo took the array away with its drive, another array
-  // made on other drives takes its place, and a split of a mirrored array,
-  // which records nothing and so leaves the redo, puts its new half there:
-  // by id alone the redo would make the drive on those drives and tell it
-  // as done.
+  // number. Once the undo took array A away with its only drive, the
+  // controller numbers array B as A, or another array made on other drives
+  // (or the new half of a split mirror, which records nothing and so leaves
+  // the redo) takes the number: by id alone the redo would make the drive
+  // on those drives and tell it as done.
   const Handle array = FindRecordedArray(controller, m_arrayId, m_arrayDrives);
   if (!array) return false;
   const Common::shared_ptr<Core::DeviceOperation> create = array->GetOperation(CA::OPERATION_WRITE_CREATE_LOGICAL_DRIVE);
