@@ -749,47 +749,41 @@ TEST_F(CreateLogicalDriveOperationTest, ARedoAfterACreationWithoutSectorsMakesTh
   EXPECT_EQ(blocks, again->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
 }
 
-// After the undo took the array away with its drive, another array made
-// on other drives takes its place on the controller: the redo makes
-// nothing there.
-TEST_F(CreateLogicalDriveOperationTest, ARedoMakesNothingOnAnotherArrayInTheSamePlace) {
+// The recorded creation makes array A's only drive on 1I:1:3 and 1I:1:4;
+// array B, of other drives, holds one drive too, made before the undo (the
+// undo takes A away with its drive and the controller numbers B as A) or
+// after it (B is made in A's place). The redo makes nothing on B's drives.
+class RedoBesideAnotherArrayTest : public CreateLogicalDriveOperationTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RedoBesideAnotherArrayTest, MakesNothingOnTheArrayInThePlaceOfTheOneTakenAway) {
+  const bool otherFirst = GetParam();
   const Handle controller = Controller(1);
   ASSERT_TRUE(controller);
   const Handle array = NewArray(controller, {2, 3});
   ASSERT_TRUE(array);
   ASSERT_TRUE(CreateOn(array, Raid1("1024000")).IsSuccess());
-  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
-  ASSERT_TRUE(SavedController(1)["arrays"].empty());
-  const Handle other = NewArray(controller, {4, 5});
-  ASSERT_TRUE(other);
-  const Arguments unrecorded = Unrecorded(Raid1("512000"));
-  ASSERT_TRUE(CreateOn(other, unrecorded).IsSuccess());
-
-  ExpectRefusedAndNothingWritten<Operations::WriteRedo>(controller, "the other array keeps its one drive");
-}
-
-// Array A, made first, and array B each hold one drive, A's by the recorded
-// creation. The undo takes A away with its drive and the controller numbers
-// B as A: the redo makes nothing on B's drives.
-TEST_F(CreateLogicalDriveOperationTest, ARedoMakesNothingOnTheArrayNumberedInItsPlace) {
-  const Handle controller = Controller(1);
-  ASSERT_TRUE(controller);
-  const Handle array = NewArray(controller, {2, 3});
-  ASSERT_TRUE(array);
-  ASSERT_TRUE(CreateOn(array, Raid1("1024000")).IsSuccess());
-  const Handle other = NewArray(Controller(1), {4, 5});
-  ASSERT_TRUE(other);
-  ASSERT_TRUE(CreateOn(other, Unrecorded(Raid1("512000"))).IsSuccess());
-  (void)Operations::ReenumerateAll(controller);
+  const auto makeOther = [&]() {
+    const Handle other = NewArray(Controller(1), {4, 5});
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(CreateOn(other, Unrecorded(Raid1("512000"))).IsSuccess());
+    (void)Operations::ReenumerateAll(controller);
+  };
+  if (otherFirst) {
+    ASSERT_NO_FATAL_FAILURE(makeOther());
+  }
   ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
   (void)Operations::ReenumerateAll(controller);
-  const json left = SavedController(1)["arrays"];
-  ASSERT_EQ(1u, left.size());
-  ASSERT_EQ(1u, left[0]["logicalDrives"].size());
+  ASSERT_EQ(otherFirst ? 1u : 0u, SavedController(1)["arrays"].size());
+  if (!otherFirst) {
+    ASSERT_NO_FATAL_FAILURE(makeOther());
+  }
   ASSERT_TRUE(ArrayNumbered(controller, "0")) << "B is numbered as A";
 
   ExpectRefusedAndNothingWritten<Operations::WriteRedo>(controller, "B keeps its one drive");
 }
+
+INSTANTIATE_TEST_SUITE_P(MadeBeforeOrAfterTheUndo, RedoBesideAnotherArrayTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "NumberedAsA" : "MadeInAsPlace"); });
 
 // A redo whose drive takes another number than the first run's is undone
 // by the number it took: the other drive, now holding the old number, stays.
