@@ -43,6 +43,7 @@
 #include "operations/config/write_create_caching_logical_drive.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/config/write_delete_logical_drive.h"
+#include "operations/config/write_expand_array.h"
 #include "operations/config/write_undo_redo.h"
 #include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
@@ -748,24 +749,41 @@ TEST_F(CreateLogicalDriveOperationTest, ARedoAfterACreationWithoutSectorsMakesTh
   EXPECT_EQ(blocks, again->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
 }
 
-// After the undo took the array away with its drive, another array made
-// on other drives takes its place on the controller: the redo makes
-// nothing there.
-TEST_F(CreateLogicalDriveOperationTest, ARedoMakesNothingOnAnotherArrayInTheSamePlace) {
+// The recorded creation makes array A's only drive on 1I:1:3 and 1I:1:4;
+// array B, of other drives, holds one drive too, made before the undo (the
+// undo takes A away with its drive and the controller numbers B as A) or
+// after it (B is made in A's place). The redo makes nothing on B's drives.
+class RedoBesideAnotherArrayTest : public CreateLogicalDriveOperationTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RedoBesideAnotherArrayTest, MakesNothingOnTheArrayInThePlaceOfTheOneTakenAway) {
+  const bool otherFirst = GetParam();
   const Handle controller = Controller(1);
   ASSERT_TRUE(controller);
   const Handle array = NewArray(controller, {2, 3});
   ASSERT_TRUE(array);
   ASSERT_TRUE(CreateOn(array, Raid1("1024000")).IsSuccess());
+  const auto makeOther = [&]() {
+    const Handle other = NewArray(Controller(1), {4, 5});
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(CreateOn(other, Unrecorded(Raid1("512000"))).IsSuccess());
+    (void)Operations::ReenumerateAll(controller);
+  };
+  if (otherFirst) {
+    ASSERT_NO_FATAL_FAILURE(makeOther());
+  }
   ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
-  ASSERT_TRUE(SavedController(1)["arrays"].empty());
-  const Handle other = NewArray(controller, {4, 5});
-  ASSERT_TRUE(other);
-  const Arguments unrecorded = Unrecorded(Raid1("512000"));
-  ASSERT_TRUE(CreateOn(other, unrecorded).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_EQ(otherFirst ? 1u : 0u, SavedController(1)["arrays"].size());
+  if (!otherFirst) {
+    ASSERT_NO_FATAL_FAILURE(makeOther());
+  }
+  ASSERT_TRUE(ArrayNumbered(controller, "0")) << "B is numbered as A";
 
-  ExpectRefusedAndNothingWritten<Operations::WriteRedo>(controller, "the other array keeps its one drive");
+  ExpectRefusedAndNothingWritten<Operations::WriteRedo>(controller, "B keeps its one drive");
 }
+
+INSTANTIATE_TEST_SUITE_P(MadeBeforeOrAfterTheUndo, RedoBesideAnotherArrayTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "NumberedAsA" : "MadeInAsPlace"); });
 
 // A redo whose drive takes another number than the first run's is undone
 // by the number it took: the other drive, now holding the old number, stays.
@@ -987,6 +1005,62 @@ TEST_F(UndoDeletionInFrontTest, UndoMakesTheDriveAgainBehindTheDriveMovedIntoIts
   ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
   EXPECT_EQ((std::map<int, std::uint64_t>{{1, 0}}), Extents());
 }
+
+// Drive 1 of slot 2's array goes (by a recorded deletion, or by the undo of
+// its recorded creation), the array is then expanded by 1I:1:3 and 1I:1:4,
+// which records nothing: the undo of the deletion, or the redo of the
+// creation, makes the drive again on the array of four drives.
+class ReplayOnExpandedArrayTest : public UndoDeletionInFrontTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  static std::string IdAt(const Handle& controller, const std::string& location) {
+    for (const Handle& drive : Operations::FindPhysicalDrives(controller))
+      if (drive->GetValueFor("ATTR_NAME_PORT") + ":" + drive->GetValueFor("ATTR_NAME_BOX") + ":" +
+              drive->GetValueFor("ATTR_NAME_BAY") == location)
+        return drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+    return "";
+  }
+};
+
+TEST_P(ReplayOnExpandedArrayTest, MakesTheDriveAgainOnTheArray) {
+  const bool deletion = GetParam();
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  const Handle second = LogicalDrive(controller, 1);
+  ASSERT_TRUE(second);
+  const Common::shared_ptr<Core::DeviceOperation> remove(new Operations::WriteDeleteLogicalDrive());
+  if (!deletion) Core::SetExplicitArgument(*remove, Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
+  ASSERT_TRUE(second->Perform(remove).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  if (!deletion) {
+    const Handle array = *Operations::FindArrays(controller).begin();
+    const Common::shared_ptr<Core::DeviceOperation> create(new Operations::WriteCreateLogicalDrive());
+    for (const auto& [name, value] : Arguments{{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1}, {LD::ATTR_NAME_STRIPE_SIZE, "128"},
+                                               {LD::ATTR_NAME_SECTORS, "32"}, {LD::ATTR_NAME_USEABLE_BLOCKS, "1024000"}})
+      Core::SetExplicitArgument(*create, name, value);
+    ASSERT_TRUE(array->Perform(create).IsSuccess());
+    (void)Operations::ReenumerateAll(controller);
+    ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+    (void)Operations::ReenumerateAll(controller);
+  }
+  ASSERT_EQ(1u, Extents().size());
+  const Handle array = *Operations::FindArrays(controller).begin();
+  const Common::shared_ptr<Core::DeviceOperation> expand(new Operations::WriteExpandArray());
+  Core::SetExplicitArgument(*expand, "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL");
+  for (const char* location : {"1I:1:3", "1I:1:4"}) Core::SetExplicitArgument(*expand, Dev::ATTR_NAME_UNIQUE_ID, IdAt(controller, location));
+  const Core::OperationReturn expanded = array->Perform(expand);
+  ASSERT_TRUE(expanded.IsSuccess()) << expanded.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_EQ(4u, SavedController(2)["arrays"][0]["dataDrives"].size());
+
+  const Common::shared_ptr<Core::DeviceOperation> replay(deletion ? static_cast<Core::DeviceOperation*>(new Operations::WriteUndo())
+                                                                  : static_cast<Core::DeviceOperation*>(new Operations::WriteRedo()));
+  EXPECT_TRUE(controller->Perform(replay).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  EXPECT_EQ(2u, SavedController(2)["arrays"][0]["logicalDrives"].size());
+}
+
+INSTANTIATE_TEST_SUITE_P(DeletionOrCreation, ReplayOnExpandedArrayTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "UndoOfDeletion" : "RedoOfCreation"); });
 
 // Makes the second controller refuse every command with the opcode given.
 void RefuseOnSecondController(const std::string& path, const char* opcode) {

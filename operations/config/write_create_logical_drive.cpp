@@ -36,6 +36,7 @@
 #include "operations/config/logical_drive_layout_codes.h"
 #include "operations/config/new_volume_space.h"
 #include "operations/config/reapply_controller_settings.h"
+#include "operations/config/recorded_array.h"
 #include "operations/config/write_delete_logical_drive.h"
 #include "operations/discovery/logical_drive_reads.h"
 #include "operations/encryption/encryption.h"
@@ -646,19 +647,14 @@ bool WriteCreateLogicalDrive::Redo() {
   if (m_volumes.empty()) return false;
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller) return false;
-  const Handle array = FindById(controller, m_arrayId);
-  // The array must still lie on the drives it had, as the controller has it
-  // now (it is read here first): once the undo took the array
-  // away with its drive and another array was made in its place on other
-  // drives, a lookup by id alone would make the drive again on those. The
-  // id is the array's number, and a split of a mirrored array, which
-  // records nothing and so leaves the redo, puts its new half in the place
-  // the undo freed: the redo would make the drive on that backup half and
-  // tell it as done.
-  Schema::Array* typedArray = dynamic_cast<Schema::Array*>(array.get());
-  if (typedArray == nullptr) return false;
-  typedArray->Refresh();
-  if (!(typedArray->GetDataDriveMap() == m_arrayDrives)) return false;
+  // Only on an array on the drives the array had: the id is the array's
+  // number. Once the undo took array A away with its only drive, the
+  // controller numbers array B as A, or another array made on other drives
+  // (or the new half of a split mirror, which records nothing and so leaves
+  // the redo) takes the number: by id alone the redo would make the drive
+  // on those drives and tell it as done.
+  const Handle array = FindRecordedArray(controller, m_arrayId, m_arrayDrives);
+  if (!array) return false;
   const Common::shared_ptr<Core::DeviceOperation> create = array->GetOperation(CA::OPERATION_WRITE_CREATE_LOGICAL_DRIVE);
   WriteCreateLogicalDrive* typed = dynamic_cast<WriteCreateLogicalDrive*>(create.get());
   if (typed == nullptr) return false;

@@ -22,6 +22,7 @@
 #include "operations/config/array_spare_release.h"
 #include "operations/config/logical_drive_removal.h"
 #include "operations/config/reapply_controller_settings.h"
+#include "operations/config/recorded_array.h"
 #include "operations/config/virtual_array.h"
 #include "operations/config/virtual_array_factory.h"
 #include "operations/config/write_create_logical_drive.h"
@@ -145,15 +146,12 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
 bool WriteDeleteLogicalDrive::Undo() {
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller) return false;
-  const Handle array = FindById(controller, m_arrayId);
+  // Only on an array on the drives the array had: after "ld 0 delete" of
+  // array A's only drive, read again as the application reads after an
+  // operation, the id of array A names the array that was B, and the undo
+  // would make the drive on B's drives and tell it as done.
+  const Handle array = FindRecordedArray(controller, m_arrayId, m_arrayDrives);
   if (!array) return false;
-  // Only on the drives the array had: the id is the array's number, and
-  // the controller numbers its arrays again once one goes. After "ld 0
-  // delete" of array A's only drive, read again as the application reads
-  // after an operation, the id of array A names the array that was B, and
-  // the undo would make the drive on B's drives and tell it as done.
-  Schema::Array* typedArray = dynamic_cast<Schema::Array*>(array.get());
-  if (typedArray == nullptr || !(typedArray->GetDataDriveMap() == m_arrayDrives)) return false;
   // The drive is made again behind the array's last logical drive, which
   // is where it lay unless drives behind it were moved into its place.
   if (!array->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)) return false;

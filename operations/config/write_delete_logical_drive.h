@@ -54,7 +54,7 @@ class WriteDeleteLogicalDrive : public Schema::VisitorLogicalDrive,
   std::uint16_t m_number = 0;
   std::string m_arrayId;
   // The array's data drives at the deletion: the undo makes the drive again
-  // only on an array that still lies on them.
+  // only on an array that still lies on all of them.
   PhysicalDriveMap m_arrayDrives;
   std::string m_visibility;
   std::string m_raid;

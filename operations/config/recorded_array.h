@@ -1,0 +1,30 @@
+// Finding again the array an undo record names. The record holds the
+// array's id, which is its number on the controller, and the data drives it
+// had when the change was made.
+
+#ifndef QMVLK_OPERATIONS_CONFIG_RECORDED_ARRAY_H_
+#define QMVLK_OPERATIONS_CONFIG_RECORDED_ARRAY_H_
+
+#include <string>
+
+#include "common/shared_ptr.h"
+#include "core/device.h"
+#include "schema/drive_map.h"
+
+namespace Operations {
+
+// The one array below controller whose unique id is id and which still
+// lies on every one of drives (the array's data drives when the record was
+// made); empty otherwise. The controller numbers its arrays again once one
+// goes, so that after the array of the record went, its id names the next
+// array, which lies on none of the recorded drives (arrays never share a
+// data drive). An array that gained drives since (expanded) is still the
+// array. One that lost or replaced one (shrunk, healed) is not told from an
+// array made later on part of the drives of one that went, which takes the
+// number it left when it was the last: neither is found.
+Common::shared_ptr<Core::Device> FindRecordedArray(const Common::shared_ptr<Core::Device>& controller,
+                                                   const std::string& id, const PhysicalDriveMap& drives);
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_CONFIG_RECORDED_ARRAY_H_
