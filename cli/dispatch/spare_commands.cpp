@@ -576,7 +576,9 @@ void StorageCLI::Remove(bool removeAllSpares, bool forced) {
       if (failedPiece) {
         // The listing printed with the refusal holds a spare whose
         // identify failed as its indent alone; that read is told after
-        // it, as the query tells it.
+        // it, as the query tells it. Untold, "array B remove
+        // spares=1I:1:9" on spares-lab.json with drive 6's identify
+        // refused listed B's spare 1I:1:7 as an empty line, unexplained.
         ReportListedDriveReadFailures(m_printer, AssociationOf(array, kSpareAssociation));
         return;
       }
