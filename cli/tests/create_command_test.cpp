@@ -436,6 +436,24 @@ TEST_F(CreateCommandTest, ArrayR0RefusalsMakeNothing) {
   EXPECT_NE(std::string::npos, output.find("physicaldrive 1I:1:11\n")) << output;
 }
 
+// A controller whose saved state holds more logical drives than its limit
+// (ld 2 of ssd-caching-lab at a limit of 1): only those numbered below the
+// limit are read, so the count never passes it and the one-drive arrays
+// are refused at the limit, the controller left as it was.
+TEST_F(CreateCommandTest, ArrayR0CountsOnlyTheLogicalDrivesBelowTheLimit) {
+  UseTopology("ssd-caching-lab.json", [](json& t) { t["controllers"][0]["limits"]["maxLogicalDrives"] = 1; });
+  const std::string before = Text();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 show config", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("logicaldrive 1 (")) << output;
+  EXPECT_EQ(std::string::npos, output.find("logicaldrive 2 (")) << output;
+  for (const char* drives : {"?", "1I:1:9", "allunassigned"}) {
+    EXPECT_EQ(1, Run(std::string("ctrl slot=0 create type=arrayr0 drives=") + drives, output)) << drives << output;
+    EXPECT_NE(std::string::npos, output.find("Reason: Max array count reached")) << drives << output;
+    EXPECT_EQ(before, Text()) << drives;
+  }
+}
+
 // The controller refuses the create: the command says so and exits 1
 // rather than end quietly in exit 0 with no array made. Refused at the
 // third drive's logical drive, the two arrays made before it, each with
