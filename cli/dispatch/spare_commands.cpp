@@ -173,15 +173,17 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
     const std::vector<DeviceHandle> found = Operations::FindDevices(
         controller, {Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)),
                      Core::Attribute(kDriveType, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED))});
-    // A drive whose identify failed is unread, not in a state that is
-    // not OK: its failed read is told and nothing is added. Passed over,
-    // "array B add spares=allunassigned forced" on spares-lab.json with
-    // drive 5's identify refused ended 0 under the "Only those drives"
-    // warning, the unread drive told as one not in an OK state.
-    if (ReportListedDriveReadFailures(printer, UnreadDrivesOfType(controller, {PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED})))
-      return false;
+    // A drive whose identify failed is unread, not in a state that is not
+    // OK: its failed read is told (exit 1) and it is left out of the
+    // warning; the drives that fit are still chosen. Passed over, "array B
+    // add spares=allunassigned forced" on spares-lab.json with drive 5's
+    // identify refused ended 0 under the "Only those drives" warning, the
+    // unread drive told as one not in an OK state.
+    const Drives unread = UnreadDrivesOfType(controller, {PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED});
+    ReportListedDriveReadFailures(printer, unread);
     bool skipped = false;
     for (const DeviceHandle& drive : found) {
+      if (std::find(unread.begin(), unread.end(), drive) != unread.end()) continue;
       const double size = SizeInMB(drive);
       if (!CheckSameDriveInterface(drive, array) || drive->GetValueFor(kStatus) != PD::ATTR_VALUE_STATUS_OK ||
           size < smallest) {
@@ -209,16 +211,6 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
     const std::string address = StorageUTILS::JoinDriveAddress(parts);
     const bool wildcard = !parts.empty() && parts.back().find('*') != std::string::npos;
     const DeviceHandle drive = FindPhysicalDriveByAddress(controller, parts);
-    // A drive whose identify failed, named as the listing names it, is
-    // unread, not ineligible: its failed read is told ("array A add
-    // spares=1:4" with drive 4's identify refused). So, too, for a wildcard
-    // item that names it: passed over, "array B add spares=1:5* forced" on
-    // spares-lab.json without roaming spares and drive 5's identify
-    // refused ended 0 with nothing added and nothing said.
-    if (!drive && ToldUnreadDrivesNamed(printer, controller, token)) {
-      tokenError = true;
-      continue;
-    }
     if (drive && !CheckSameDriveInterface(drive, array)) {
       Error(printer, "Could not add drive " + address + " due to drive mixing.");
       printer.PrintLine(listing);
@@ -237,7 +229,16 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
                           (status == PD::ATTR_VALUE_STATUS_OK || status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE) &&
                           (type == PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED || type == PD::ATTR_VALUE_DRIVE_TYPE_SPARE);
     if (!eligible) {
-      if (!wildcard) {
+      // A drive whose identify failed, named as the listing names it, is
+      // unread, not ineligible: its failed read is told in place of a state
+      // it does not have ("array A add spares=1:4" with drive 4's identify
+      // refused). A wildcard passes an unfit drive over, but an unread one
+      // it names is told (exit 1) and the list goes on: passed over, "array
+      // B add spares=1:5* forced" on spares-lab.json without roaming spares
+      // and drive 5's identify refused ended 0 with nothing said.
+      if (!drive && ToldUnreadDrivesNamed(printer, controller, token)) {
+        if (!wildcard) tokenError = true;
+      } else if (!wildcard) {
         Error(printer, "Drive " + address + kNotEligible);
         tokenError = true;
       }
@@ -337,11 +338,9 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
         CError::PrintError(m_printer, CMFacade::FormatInvalidOptionMessage(controller, kSpareMode, activation), "", 1);
       StorageCLI::ModifySpareMode(utils, controller);
       stop = true;
-    } else if (spares != "?" && (spareType == "default" || spareType == "dedicated" || spareType == "autoreplace")) {
+    } else if (spares != "?" && spareType != "?") {
       // A "?" answers and changes nothing: with "spares=?" or "sparetype=?"
-      // the mode would be set before the listing that ends the command. A
-      // spare type word refused below likewise: "spareactivationmode=failure
-      // sparetype=bogus forced" set the mode and ended 1, the change unsaid.
+      // the mode would be set before the listing that ends the command.
       // The question is asked also after an error that ends the command;
       // the mode is then not set.
       if (!Ask(forced, activation == "predictive" ? kEnablingQuestion : kDisablingQuestion)) stop = true;
@@ -478,14 +477,6 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
     for (const DeviceHandle& drive : selection.chosen) {
       const std::string id = drive->GetValueFor(kUniqueId);
       if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-    }
-    // Nothing fit ("allunassigned" or a wildcard reaching no usable drive):
-    // an "add" of the same type keeps the set as it was, but a set that
-    // replaces the spares would take every spare off the array
-    // ("modify spares=allunassigned" with no drive that fits).
-    if (selection.chosen.empty() && (changed || replace) && !existing.empty()) {
-      Error(m_printer, "Invalid parameters. No valid drives specified.");
-      return;
     }
     const bool largerAutoReplace = selection.larger && spareType == "autoreplace";
     if ((changed || largerAutoReplace) && !Ask(forced, largerAutoReplace ? kLargerAutoReplaceQuestion : kTypeChangeQuestion))

@@ -185,25 +185,37 @@ TEST_F(SpareCommandsProcessTest, TheRemoveQueryTellsTheFailedReadOfASpareItLists
 
 // Drive 5 (1I:1:6, unassigned) with its identify refused is listed as 1:5
 // and never offered. The "?" answer lists what is offered and then tells
-// that failed read; a wildcard item that names it and "allunassigned"
-// tell it too. Either way
-// the run ends 1 with nothing written. A wildcard item that names no drive,
-// read or not, is passed over.
+// that failed read; "allunassigned" and a wildcard item that names it tell
+// it too and still take the drives that fit (1I:1:9, made as large as the
+// data drives); with roaming spares the item is not offered and ends the
+// list. Each ends 1. A wildcard item that names no drive, read or
+// not, is passed over.
 TEST_F(SpareCommandsProcessTest, AnUnassignedDriveWithItsIdentifyRefusedIsToldNotDropped) {
   const struct {
     bool roaming;
     const char* command;
     int exit;
-    const char* listing;  // nullptr: no listing
+    const char* shown;  // nullptr: nothing looked for
     bool told;
+    std::vector<std::string> sparesOfB;
   } cases[] = {
-      {true, "ctrl slot=0 array B add spares=?", 1, "Available options are:\n   physicaldrive 1I:1:7\n", true},
-      {true, "ctrl slot=0 array B modify spares=?", 1, "Available options are:\n   physicaldrive 1I:1:7\n", true},
-      {false, "ctrl slot=0 array B add spares=?", 1, "Available options are:\n   physicaldrive 1I:1:7\n", true},
-      {true, "ctrl slot=0 array B add spares=1:5* forced", 1, nullptr, true},
-      {false, "ctrl slot=0 array B add spares=1:5* forced", 1, nullptr, true},
-      {true, "ctrl slot=0 array B add spares=allunassigned forced", 1, nullptr, true},
-      {false, "ctrl slot=0 array B add spares=1:4* forced", 0, nullptr, false},
+      {true, "ctrl slot=0 array B add spares=?", 1, "Available options are:\n   physicaldrive 1I:1:7\n", true,
+       {"1I:1:7"}},
+      {true, "ctrl slot=0 array B modify spares=?", 1, "Available options are:\n   physicaldrive 1I:1:7\n", true,
+       {"1I:1:7"}},
+      {false, "ctrl slot=0 array B add spares=?", 1, "Available options are:\n   physicaldrive 1I:1:7\n", true,
+       {"1I:1:7"}},
+      {true, "ctrl slot=0 array B add spares=1:5*,1I:1:9 forced", 1,
+       "Error: Invalid parameters. 1:5\n\nAvailable options are:\n", false, {"1I:1:7"}},
+      {false, "ctrl slot=0 array B add spares=1:5*,1I:1:9 forced", 1, nullptr, true, {"1I:1:7", "1I:1:9"}},
+      {true, "ctrl slot=0 array B add spares=allunassigned forced", 1,
+       "Warning: Only those drives which were in an OK state", true, {"1I:1:7", "1I:1:9"}},
+      // Named alone, it refuses the list after the list's other items; with
+      // roaming spares it is not offered.
+      {false, "ctrl slot=0 array B add spares=1:5,1I:1:9 forced", 1, nullptr, true, {"1I:1:7"}},
+      {true, "ctrl slot=0 array B add spares=1:5,1I:1:9 forced", 1,
+       "Error: Invalid parameters. 1:5\n\nAvailable options are:\n", false, {"1I:1:7"}},
+      {false, "ctrl slot=0 array B add spares=1:4* forced", 0, nullptr, false, {"1I:1:7"}},
   };
   const std::string told = "Error: physicaldrive 1:5: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.";
   for (const auto& c : cases) {
@@ -213,20 +225,16 @@ TEST_F(SpareCommandsProcessTest, AnUnassignedDriveWithItsIdentifyRefusedIsToldNo
     // Identify bit 18 offers roaming spares.
     if (!c.roaming) controller["information"]["identify"]["evenMoreFlags"] = "0x20019200";
     controller["faults"] = {{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 5}}};
+    for (auto& drive : controller["physicalDrives"])
+      if (drive["location"] == "1I:1:9") drive["sizeBlocks"] = 2344225968;
     Save();
-    const std::string before = ReadFile(m_topology);
     std::string output;
     EXPECT_EQ(c.exit, Run(c.command, output)) << output;
-    const std::size_t listed = c.listing ? output.find(c.listing) : 0;
-    if (c.listing) {
-      EXPECT_NE(std::string::npos, listed) << output;
+    if (c.shown) {
+      EXPECT_TRUE(Has(output, c.shown)) << output;
     }
-    const std::string after = output.substr(listed == std::string::npos ? 0 : listed);
-    EXPECT_EQ(c.told, Has(after, told)) << output;
-    if (c.exit != 0) {
-      EXPECT_EQ(0, SpareMapWrites()) << output;
-      EXPECT_EQ(before, ReadFile(m_topology));
-    }
+    EXPECT_EQ(c.told, Has(output, told)) << output;
+    EXPECT_EQ(c.sparesOfB, Spares("B")) << output;
   }
 }
 
@@ -329,10 +337,6 @@ TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
       // needed); the mode is not set.
       {"spares-lab.json", "ctrl slot=0 pd 1I:1:6 add spares=1I:1:6 spareactivationmode=failure",
        "Under this environment you must use the \"forced\" flag", "y\n"},
-      // A spare type word the command does not take refuses it before the
-      // activation mode is set.
-      {"spares-lab.json", "ctrl slot=0 array A add spares=1I:1:6 spareactivationmode=failure sparetype=bogus forced",
-       "\"sparetype=bogus\" is not a valid option for array A", ""},
       // The failed spare refuses the change after its question (from a
       // script: the warning that "forced" is needed).
       {"spares-lab.json", "ctrl slot=0 array A modify sparetype=autoreplace",
@@ -369,6 +373,10 @@ TEST_F(SpareCommandsProcessTest, TheActivationModeIsSetBeforeTheSpares) {
        "Available options are:\n   physicaldrive 1I:1:7\n   physicaldrive 1I:1:6", false, {"1I:1:7"}},
       {"ctrl slot=0 array B add spares=1I:1:6 sparetype=? spareactivationmode=failure forced", 0,
        "Available options are:\n   dedicated\n   autoreplace", false, {"1I:1:7"}},
+      // A spare type word it does not take is refused where the spare
+      // type is looked at, after the mode was set.
+      {"ctrl slot=0 array B add spares=1I:1:6 spareactivationmode=failure sparetype=bogus forced", 1,
+       "\"sparetype=bogus\" is not a valid option for array B", true, {"1I:1:7"}},
       // A mode the controller refuses ends the command before the spares.
       {"ctrl slot=0 array B add spares=1I:1:6 spareactivationmode=failure forced", 1,
        "Error: This command did not complete properly.", false, {"1I:1:7"}, true},
@@ -462,20 +470,20 @@ TEST_F(SpareCommandsProcessTest, ASetTheControllerFailsMidwayKeepsTheNewSparesOf
   EXPECT_EQ(nlohmann::json::array(), drives[1].value("spareMap", nlohmann::json::array())) << drives.dump();
 }
 
-// "allunassigned" with no unassigned drive that fits: "add" tells which
-// drives it takes and keeps the spares as they are; a command that would
-// replace the spares is refused, since it would take every spare away.
-TEST_F(SpareCommandsProcessTest, AllUnassignedWithNothingThatFitsKeepsTheSpares) {
+// "allunassigned" with no unassigned drive that fits tells which drives it
+// takes, as a warning: "add" keeps the spares as they are, "modify", which
+// replaces them, leaves the array with none.
+TEST_F(SpareCommandsProcessTest, AllUnassignedWithNothingThatFitsAddsNone) {
+  const char* const kOnlyThose =
+      "Warning: Only those drives which were in an OK state and either unassigned or previously designated as a "
+      "spare were added to the array.";
   const struct {
     const char* command;
-    int status;
-    const char* message;
+    std::vector<std::string> sparesOfB;
   } cases[] = {
-      {"ctrl slot=0 array B add spares=allunassigned",
-       0, "Warning: Only those drives which were in an OK state and either unassigned or previously designated as a "
-          "spare were added to the array."},
-      {"ctrl slot=0 array B modify spares=allunassigned forced", 1,
-       "Error: Invalid parameters. No valid drives specified."},
+      {"ctrl slot=0 array B add spares=allunassigned", {"1I:1:7"}},
+      {"ctrl slot=0 array B modify spares=allunassigned forced", {}},
+      {"ctrl slot=0 array B modify spares=allunassigned", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -485,9 +493,10 @@ TEST_F(SpareCommandsProcessTest, AllUnassignedWithNothingThatFitsKeepsTheSpares)
       if (drive["location"] == "1I:1:6") drive["sizeBlocks"] = 1000000;
     Save();
     std::string output;
-    EXPECT_EQ(c.status, Run(c.command, output)) << output;
-    EXPECT_TRUE(Has(output, c.message)) << output;
-    EXPECT_EQ((std::vector<std::string>{"1I:1:7"}), Spares("B"));
+    EXPECT_EQ(0, Run(c.command, output)) << output;
+    EXPECT_TRUE(Has(output, kOnlyThose)) << output;
+    EXPECT_FALSE(Has(output, "Error:")) << output;
+    EXPECT_EQ(c.sparesOfB, Spares("B")) << output;
     EXPECT_EQ((std::vector<std::string>{"1I:1:7", "1I:1:8"}), Spares("A"));
   }
 }
