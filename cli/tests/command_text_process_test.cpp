@@ -210,6 +210,48 @@ TEST_F(CommandTextProcessTest, ALabelIsStoredAsTyped) {
   }
 }
 
+// A value that is a short form ("x" for exit, "del" for delete) is read as
+// that short form's long form, a label's as typed; either way it stays the
+// value of its own parameter and never becomes a command: a refused value
+// writes nothing, a label is stored as typed.
+TEST_F(CommandTextProcessTest, AShortFormValueStaysItsParametersValue) {
+  const struct {
+    Words words;
+    int status;
+    const char* shown;  // what a refusal shows
+    const char* label;  // else the first logical drive's label
+  } cases[] = {
+      {{"ctrl", "slot=0", "create", "type=ldcache", "drives=1I:1:5,1I:1:6", "datald=1", "cachealgorithm=x"},
+       1, "cachealgorithm=exit", nullptr},
+      {{"ctrl", "slot=0", "create", "type=ld", "drives=1I:1:5,1I:1:6", "raid=x"}, 1,
+       "Error: \"raid=exit\" is not a valid option", nullptr},
+      {{"ctrl", "slot=0", "create", "type=ld", "drives=1I:1:5,1I:1:6", "raid=\"x\""}, 1,
+       "Error: \"raid=exit\" is not a valid option", nullptr},
+      {{"ctrl", "slot=0", "ld", "1", "delete", "forced=x"}, 1, "Error: \"forced\"  See help for usage.", nullptr},
+      {{"ctrl", "slot=0", "ld", "1", "modify", "rp=x;", "ctrl", "slot=0", "ld", "1", "delete", "forced"}, 1,
+       "Error: Syntax error at \"delete\"", nullptr},
+      {{"ctrl", "sn=x", "ld", "1", "delete", "forced"}, 1, "\"serialnumber=exit\" was not detected.", nullptr},
+      {{"ctrl", "slot=0", "ld", "1", "modify", "ldl=x"}, 0, "", "x"},
+      {{"ctrl", "slot=0", "ld", "1", "modify", "ldl=del"}, 0, "", "del"},
+      {{"ctrl", "slot=0", "ld", "1", "modify", "ldl==x"}, 0, "", "=x"},
+      {{"ctrl", "slot=0", "ld", "1", "modify", "ldl=x;", "x"}, 1, "Error: Syntax error at \"exit\"", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words.back());
+    Load("ssd-caching-lab.json");
+    const std::string before = ReadFile(m_topology);
+    std::string output;
+    EXPECT_EQ(RunWith(c.words, output), c.status) << output;
+    if (c.label == nullptr) {
+      EXPECT_TRUE(ShowsUnwrapped(output, c.shown)) << output;
+      EXPECT_EQ(Writes(), 0u);
+      EXPECT_EQ(ReadFile(m_topology), before);
+    } else {
+      EXPECT_EQ(Label(0, 0), c.label) << output;
+    }
+  }
+}
+
 // Texts that read as blanks, tabs and long runs of quotes or ";": read in
 // one pass, the command after them runs.
 TEST_F(CommandTextProcessTest, TabsAndLongTextsAreRead) {

@@ -126,11 +126,17 @@ TEST(ExpandAbbreviationsTest, NormalisesCaseBlanksAndShortForms) {
       {"ctrl slot=0 ld 1 modify ldl=\"My Label\"", "controller slot=0 logicaldrive 1 modify logicaldrivelabel=\"My Label\""},
       {"ldl=ss", "logicaldrivelabel=ss"},
       {"ctrl slot=0 setpasswd password=SeCret", "controller slot=0 setpasswd password=SeCret"},
-      // Free-text values are the user's own, even when they read as a short
-      // form; other values that are one are expanded.
-      {"ctrl all diag file=x", "controller all diag file=x"},
+      // A label and a secret are kept as typed, even when they read as a
+      // short form; every other value that is one is expanded, free text
+      // among them.
+      {"ctrl all diag file=x", "controller all diag file=exit"},
+      {"ctrl slot=0 setrecoveryparams question=x answer=pd", "controller slot=0 setrecoveryparams question=exit answer=pd"},
+      {"ctrl slot=0 ld osname=ld show", "controller slot=0 logicaldrive osname=logicaldrive show"},
       {"ctrl slot=0 login password=pd", "controller slot=0 login password=pd"},
       {"ctrl slot=0 ld 1 modify ldl=\"ld\"", "controller slot=0 logicaldrive 1 modify logicaldrivelabel=\"ld\""},
+      {"ctrl slot=0 ld 1 modify ldl==x", "controller slot=0 logicaldrive 1 modify logicaldrivelabel==x"},
+      {"ctrl slot=0 create type=ld raid==x", "controller slot=0 create type=logicaldrive raid==exit"},
+      {"ctrl slot=0 create type=ldcache cachealgorithm=x", "controller slot=0 create type=ldcache cachealgorithm=exit"},
       {"ctrl slot=0 modify dwc=enable", "controller slot=0 modify drivewritecache=enable"},
       {"ctrl sn=p123 show", "controller serialnumber=p123 show"},
       {"x", "exit"},

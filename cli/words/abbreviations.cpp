@@ -67,11 +67,16 @@ const std::map<std::string, std::string>& ShortForms() {
   return table;
 }
 
-// Names whose values are the user's own text: their case is kept and they
-// are never replaced by a long form.
+// Names whose values are the user's own text: their case is kept.
 bool IsFreeTextName(const std::string& name) {
   static const char* const kNames[] = {"logicaldrivelabel", "file", "question", "osname"};
   return IsSecretParameterName(name) || std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+// Names whose values are never replaced by a long form: a label, and the
+// secrets.
+bool KeepsShortFormValue(const std::string& name) {
+  return name == "logicaldrivelabel" || IsSecretParameterName(name);
 }
 
 std::string LongFormOf(const std::string& name) {
@@ -100,12 +105,12 @@ void ReplaceShortForms(std::string& word) {
       matches = place != std::string::npos && place + 2 + shortForm.size() + 1 == word.size() && word.back() == '"';
     }
     if (!matches) continue;
-    // A free-text value is the user's own text, even when it looks like a
-    // short form: expanded, "ctrl slot=0 login password=pd" would log in
-    // with "physicaldrive" and "setpasswd spassword=pd" would set that as
-    // the password, which the user never typed and cannot give again, and
-    // "diag file=x" would write the report to a file "exit".
-    if (IsFreeTextName(LongFormOf(ParameterName(word.substr(0, place))))) continue;
+    // A secret is kept as typed too: expanded, "setpasswd spassword=pd"
+    // would set "physicaldrive", which the login's password prompt, taking
+    // "pd" as typed, then never matches.
+    // The name ends at the word's first "=": a label "=x" (ldl==x) is the
+    // label's value, not a value of a name "logicaldrivelabel=".
+    if (KeepsShortFormValue(LongFormOf(ParameterName(word.substr(0, place))))) continue;
     word = word.substr(0, place + 1) + longForm;
   }
 }
