@@ -956,7 +956,17 @@ namespace {
 // only the indent), and its failed read is told after the listing, with
 // exit 1, whether the listing answers the query or follows the refusal of a
 // drive that is no spare of the array; nothing is saved.
-class UnreadSpareListingProcessTest : public qmvlk_test::TopologyCopyTest {};
+class UnreadSpareListingProcessTest : public qmvlk_test::TopologyCopyTest {
+ protected:
+  // A copy of topology whose controller refuses drive's identify (none
+  // for -1).
+  void UseTopologyWithUnreadDrive(const char* topology, int drive) {
+    UseTopology(topology, [drive](json& copy) {
+      if (drive >= 0)
+        Controller(copy)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", drive}}});
+    });
+  }
+};
 
 TEST_F(UnreadSpareListingProcessTest, TheUnreadSpareHasNoDisplayName) {
   const struct {
@@ -1041,10 +1051,7 @@ TEST_F(UnreadSpareListingProcessTest, ACreationQueryTellsTheUnreadUnassignedDriv
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " on " + c.topology + " with drive " + std::to_string(c.drive) + " unread");
-    UseTopology(c.topology, [&c](json& topology) {
-      if (c.drive >= 0)
-        Controller(topology)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", c.drive}}});
-    });
+    UseTopologyWithUnreadDrive(c.topology, c.drive);
     const json before = Saved();
     EXPECT_EQ(Run(c.command), c.told == nullptr ? 0 : 1) << m_output;
     const std::size_t listed = m_output.find(c.listing);
@@ -1097,10 +1104,7 @@ TEST_F(UnreadSpareListingProcessTest, ACreationOverAnUnreadDriveTellsItsFailedRe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " on " + c.topology + " with drive " + std::to_string(c.drive) + " unread");
-    UseTopology(c.topology, [&c](json& topology) {
-      if (c.drive >= 0)
-        Controller(topology)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", c.drive}}});
-    });
+    UseTopologyWithUnreadDrive(c.topology, c.drive);
     const json before = Saved();
     EXPECT_EQ(Run(c.command), 1) << m_output;
     const std::size_t error = m_output.find("Error:");
