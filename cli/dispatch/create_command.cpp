@@ -406,6 +406,11 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
       }
       const std::string id = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
       if (!CMFacade::IsCapabilityInstanceAvailable(target, operation, id)) {
+        // Not offered for its failed identify: the read is told.
+        if (ToldUnreadDrive(printer, drive)) {
+          failed = true;
+          break;
+        }
         if (notOffered.empty()) notOffered = kNoSuchDriveError + GetPhysicalDriveDisplayName(drive, 0, false);
         continue;
       }

@@ -290,6 +290,10 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
         Fail("Could not add drive " + GetPhysicalDriveDisplayName(drive, 0, true) + " due to drive mixing.");
         return;
       }
+    } else if (ToldUnreadDrive(m_printer, drive)) {
+      // Not offered for its failed identify, whatever drive type was named.
+      m_failed = true;
+      return;
     } else if (!typeGiven) {
       Fail("Invalid drive specified: " + GetPhysicalDriveDisplayName(drive, 0, true));
       return;

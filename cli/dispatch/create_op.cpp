@@ -12,6 +12,7 @@
 #include "common/secure_zero.h"
 #include "common/string_utils.h"
 
+#include "cli/dispatch/drive_state_refusal.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
@@ -69,9 +70,6 @@ const char kDifferingTypes[] =
     "The array could not be created because drives of differing types were specified (e.g. you can't mix sas, sata, "
     "solid state sas (ss_sas), or solid state sata (ss_sata) etc). Use the \"drivetype\" parameter to specify drive "
     "type.";
-const char kDriveState[] =
-    "One or more drives specified are currently in a state that is preventing the operation from completing. Use "
-    "the \"show\" command to check the status of the drives you are attempting to use.";
 const char kNotCreated[] = "Array not created.";
 
 using Operations::FindDevices;
@@ -571,7 +569,7 @@ Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
     } else if (!unassignedDrive) {
       ++skipped;
     } else {
-      CError::PrintError(m_printer, kDriveState, "", 1);
+      TellDriveStateRefusal(m_printer, drive);
       refused = true;
     }
     if (refused) break;

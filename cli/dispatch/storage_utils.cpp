@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "cli/dispatch/drive_state_refusal.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/targets/drive_lists.h"
@@ -218,11 +219,7 @@ bool StorageUTILS::CheckDrivesForNewArray(const Common::shared_ptr<Core::Device>
       }
       remembered = interface;
     } else if (!IsUsableStatus(d)) {
-      CError::PrintError(m_printer,
-                         "One or more drives specified are currently in a state that is preventing the operation "
-                         "from completing. Use the \"show\" command to check the status of the drives you are "
-                         "attempting to use.",
-                         "", 1);
+      TellDriveStateRefusal(m_printer, d);
       return true;
     }
   }

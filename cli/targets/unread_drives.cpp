@@ -21,16 +21,20 @@ std::vector<Common::shared_ptr<Core::Device>> UnreadDrives(const Common::shared_
   Core::DeviceFinder finder(controller);
   finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE));
   finder.Find(drives, Core::DeviceFinder::kDepthFirst);
-  for (auto it = drives.begin(); it != drives.end(); ++it) {
-    const Common::shared_ptr<Core::Device>& drive = *it;
-    if (!drive->HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY) ||
-        (drive->HasAttribute(Drive::ATTR_NAME_BOX) && drive->HasAttribute(Drive::ATTR_NAME_BAY)) ||
-        !drive->HasAttribute(Drive::ATTR_NAME_SCSI_BUS)) {
-      continue;
-    }
-    unread.push_back(drive);
-  }
+  for (auto it = drives.begin(); it != drives.end(); ++it)
+    if (IsUnreadDrive(*it)) unread.push_back(*it);
   return unread;
+}
+
+bool IsUnreadDrive(const Common::shared_ptr<Core::Device>& drive) {
+  namespace Drive = Interface::StorageMod::PhysicalDrive;
+  return drive && drive->HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY) &&
+         !(drive->HasAttribute(Drive::ATTR_NAME_BOX) && drive->HasAttribute(Drive::ATTR_NAME_BAY)) &&
+         drive->HasAttribute(Drive::ATTR_NAME_SCSI_BUS);
+}
+
+bool ToldUnreadDrive(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& drive) {
+  return IsUnreadDrive(drive) && ReportReadFailures(printer, drive, false);
 }
 
 std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesOfType(const Common::shared_ptr<Core::Device>& controller,

@@ -17,6 +17,19 @@
 // order of the depth-first walk. Such a drive has no box or bay.
 std::vector<Common::shared_ptr<Core::Device>> UnreadDrives(const Common::shared_ptr<Core::Device>& controller);
 
+// True where drive's identify failed (marked so): a drive without box or
+// bay, listed by its bus and target.
+bool IsUnreadDrive(const Common::shared_ptr<Core::Device>& drive);
+
+// Tells drive's failed read, as "pd 1:4 show" tells it, with error code 1,
+// where IsUnreadDrive holds; true when told, and then nothing is to be
+// sent. A drive a list took whose identify failed has no status, interface
+// or name to judge it by: "ctrl slot=0 create type=ld raid=0" on
+// spares-lab.json with drive 5's IDENTIFY PHYSICAL DRIVE refused told
+// unassigned 1:5 as a drive in a bad state, and "create type=arrayr0
+// drives=allunassigned" said "Cannot add physical drive " with no name.
+bool ToldUnreadDrive(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& drive);
+
 // The drives UnreadDrives finds whose drive type is one of types (the
 // drive type values: unassigned, spare, data).
 std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesOfType(const Common::shared_ptr<Core::Device>& controller,

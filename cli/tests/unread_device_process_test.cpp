@@ -956,7 +956,17 @@ namespace {
 // only the indent), and its failed read is told after the listing, with
 // exit 1, whether the listing answers the query or follows the refusal of a
 // drive that is no spare of the array; nothing is saved.
-class UnreadSpareListingProcessTest : public qmvlk_test::TopologyCopyTest {};
+class UnreadSpareListingProcessTest : public qmvlk_test::TopologyCopyTest {
+ protected:
+  // A copy of topology whose controller refuses drive's identify (none
+  // for -1).
+  void UseTopologyWithUnreadDrive(const char* topology, int drive) {
+    UseTopology(topology, [drive](json& copy) {
+      if (drive >= 0)
+        Controller(copy)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", drive}}});
+    });
+  }
+};
 
 TEST_F(UnreadSpareListingProcessTest, TheUnreadSpareHasNoDisplayName) {
   const struct {
@@ -1041,10 +1051,7 @@ TEST_F(UnreadSpareListingProcessTest, ACreationQueryTellsTheUnreadUnassignedDriv
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " on " + c.topology + " with drive " + std::to_string(c.drive) + " unread");
-    UseTopology(c.topology, [&c](json& topology) {
-      if (c.drive >= 0)
-        Controller(topology)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", c.drive}}});
-    });
+    UseTopologyWithUnreadDrive(c.topology, c.drive);
     const json before = Saved();
     EXPECT_EQ(Run(c.command), c.told == nullptr ? 0 : 1) << m_output;
     const std::size_t listed = m_output.find(c.listing);
@@ -1058,6 +1065,60 @@ TEST_F(UnreadSpareListingProcessTest, ACreationQueryTellsTheUnreadUnassignedDriv
           << m_output;
       EXPECT_EQ(error, m_output.rfind("Error:")) << m_output;
     }
+    for (const qmvlk_test::SentCommand& s : m_sent) EXPECT_FALSE(s.IsWrite()) << s.Opcode();
+    EXPECT_EQ(Saved(), before);
+  }
+}
+
+// A creation whose drives include an unassigned drive whose identify
+// failed tells that drive's failed read, in every form that reaches it
+// (drives named, all unassigned, or none given; with "forced"; RAID 0
+// arrays; a cache array), and sends nothing: the drive's state is unread,
+// not bad, and it has no name. A drive that was read and is in a bad
+// state keeps the state refusal.
+TEST_F(UnreadSpareListingProcessTest, ACreationOverAnUnreadDriveTellsItsFailedRead) {
+  const char kState[] =
+      "Error: One or more drives specified are currently in a state that is preventing the operation from completing. "
+      "Use the \"show\" command to check the status of the drives you are attempting to use.";
+  const struct {
+    const char* topology;
+    const char* command;
+    int drive;  // -1: no fault
+    const char* told;
+  } cases[] = {
+      {"spares-lab.json", "ctrl slot=0 create type=ld raid=0", 5, "physicaldrive 1:5"},
+      {"spares-lab.json", "ctrl slot=0 create type=ld raid=0 forced", 5, "physicaldrive 1:5"},
+      {"spares-lab.json", "ctrl slot=0 create type=ld drives=allunassigned raid=0", 5, "physicaldrive 1:5"},
+      {"spares-lab.json", "ctrl slot=0 create type=ld drives=allunassigned raid=0 forced", 5, "physicaldrive 1:5"},
+      {"spares-lab.json", "ctrl slot=0 create type=ld drives=1I:1:9,1:5 raid=0", 5, "physicaldrive 1:5"},
+      {"spares-lab.json", "ctrl slot=0 create type=arrayr0 drives=allunassigned", 5, "physicaldrive 1:5"},
+      {"spares-lab.json", "ctrl slot=0 create type=arrayr0 drives=allunassigned drivetype=sas", 5,
+       "physicaldrive 1:5"},
+      {"spares-lab.json", "ctrl slot=0 create type=arrayr0 drives=1I:1:9,1:5", 5, "physicaldrive 1:5"},
+      {"ssd-caching-lab.json", "ctrl slot=0 create type=ldcache drives=allunassigned datald=1", 4,
+       "physicaldrive 1:4"},
+      {"ssd-caching-lab.json", "ctrl slot=0 create type=ldcache drives=allunassigned datald=1 drivetype=ss_sata", 4,
+       "physicaldrive 1:4"},
+      {"physical-drive-states.json", "ctrl slot=2 create type=ld drives=1I:1:7 raid=0", -1, nullptr},
+      {"physical-drive-states.json", "ctrl slot=2 create type=ld drives=1I:1:7 raid=0 forced", -1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " on " + c.topology + " with drive " + std::to_string(c.drive) + " unread");
+    UseTopologyWithUnreadDrive(c.topology, c.drive);
+    const json before = Saved();
+    EXPECT_EQ(Run(c.command), 1) << m_output;
+    const std::size_t error = m_output.find("Error:");
+    if (c.told == nullptr) {
+      EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(m_output, kState)) << m_output;
+      EXPECT_EQ(error, m_output.find("Error: One or more drives specified are currently in a state")) << m_output;
+    } else {
+      EXPECT_NE(error, std::string::npos) << m_output;
+      EXPECT_EQ(error, m_output.find(std::string("Error: ") + c.told + ": The identify data (IDENTIFY PHYSICAL DRIVE)"))
+          << m_output;
+      EXPECT_EQ(m_output.find("currently in a state"), std::string::npos) << m_output;
+      EXPECT_EQ(m_output.find("Cannot add physical drive"), std::string::npos) << m_output;
+    }
+    EXPECT_EQ(error, m_output.rfind("Error:")) << m_output;
     for (const qmvlk_test::SentCommand& s : m_sent) EXPECT_FALSE(s.IsWrite()) << s.Opcode();
     EXPECT_EQ(Saved(), before);
   }
