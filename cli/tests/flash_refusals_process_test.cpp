@@ -999,6 +999,40 @@ TEST_F(FlashRefusalsTest, ASepBehindAHostBusAdapterThatRefusesTheLastResumeIsFla
   }
 }
 
+// A saved pause that is not true or false is refused when the simulation
+// loads, naming the key, and nothing runs.
+TEST_F(FlashRefusalsTest, ASavedPauseThatIsNotAFlagIsRefusedWhenTheSimulationLoads) {
+  Use("hba-sep-flash.json");
+  json lab = Saved();
+  lab["hostBusAdapters"][0]["devices"][1]["backgroundActivity"] = {{"paused", "yes"}};
+  Save(lab);
+  EXPECT_EQ(RunCli("ctrl noncx sep all show"), 1) << m_output;
+  EXPECT_NE(Flat(m_output).find("\"paused\" is not true or false: \"yes\""), std::string::npos) << m_output;
+  EXPECT_EQ(Saved(), lab);
+}
+
+// A SEP saved paused by an earlier run starts paused and is resumed by the
+// next flash's resume: its saved entry loses the pause, and the adapter's
+// other devices, which took no request, are saved as they were.
+TEST_F(FlashRefusalsTest, ASepSavedPausedBehindAHostBusAdapterIsSavedResumedByTheNextFlash) {
+  Use("hba-sep-flash.json");
+  CopyImage("sep-m7.bin");
+  json lab = Saved();
+  lab["hostBusAdapters"][0]["devices"][1]["backgroundActivity"] = {{"paused", true}};
+  Save(lab);
+  EXPECT_EQ(RunCli("ctrl noncx sep all flash file=sep-m7.bin forced"), 0) << m_output;
+  const json after = Saved();
+  const json& devices = after["hostBusAdapters"][0]["devices"];
+  ASSERT_EQ(devices.size(), lab["hostBusAdapters"][0]["devices"].size());
+  EXPECT_FALSE(devices[1].contains("backgroundActivity")) << devices[1].dump();
+  EXPECT_EQ(devices[1]["revision"], "2.10");
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    if (i != 1) {
+      EXPECT_EQ(devices[i], lab["hostBusAdapters"][0]["devices"][i]) << i;
+    }
+  }
+}
+
 // ---- Report files -------------------------------------------------------------
 
 TEST_F(FlashRefusalsTest, AReportThatCannotBeWrittenWholeLeavesTheOldFileAsItWas) {
