@@ -253,6 +253,8 @@ void DiscoverHostBusAdapters(Common::list<std::string>& hostBusAdapters) {
     fields[kFieldSerialNumber] = std::string(serial, strnlen(serial, sizeof config.serialNumber));
     fields[kFieldFirmwareVersion] = DashRevision(config.firmwareRevision);
     fields[kFieldBiosRevision] = DashRevision(config.biosRevision);
+    // A driver that answers the request with a failing return code leaves
+    // the zeroed answer: read, its revision would be shown as "0.0.0.0".
     CSMIContext driverContext;
     if (CSMIGetDriverInfo(driverContext, node) && DriverInfoOf(driverContext).header.returnCode == 0) {
       const CSMIDriverInfoBuffer& info = DriverInfoOf(driverContext);

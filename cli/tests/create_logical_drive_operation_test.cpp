@@ -1741,6 +1741,40 @@ TEST_F(SsdCachingTest, AWriteThroughCachingDriveIsUndoneAndNotRedoneAsAPlainDriv
   EXPECT_EQ(before, Saved());
 }
 
+// A caching drive's record, redone while its cache array stays (another
+// caching drive on it): the cache array offers no plain creation, so the
+// redo makes no plain drive there, sends nothing and fails.
+TEST_F(SsdCachingTest, ARedoOnTheCacheArrayThatStaysMakesNoPlainDrive) {
+  Target target;
+  ASSERT_NO_FATAL_FAILURE(MakeTarget({8, 9}, target));
+  const Handle& controller = target.controller;
+  const Handle array = ArrayNumbered(controller, "0");
+  ASSERT_TRUE(array);
+  ASSERT_TRUE(CreateOn(array, Unrecorded(Raid1("409600"))).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  const Handle second = LogicalDrive(controller, 1);
+  ASSERT_TRUE(second);
+  Arguments first = Unrecorded(Caching(Id(target.primary), LD::ATTR_VALUE_RAID_0, "33554432"));
+  first[4].second = LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH;
+  ASSERT_TRUE(CreateCachingOn(target.cache, first).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  Arguments recorded = Caching(Id(second), LD::ATTR_VALUE_RAID_0, "33554432");
+  recorded.back().second = LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH;
+  const Handle cache = ArrayNumbered(controller, "1");
+  ASSERT_TRUE(cache);
+  const Core::OperationReturn made = CreateCachingOn(cache, recorded);
+  ASSERT_TRUE(made.IsSuccess()) << made.GetValueFor(Ret::ATTR_NAME_STATUS);
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  const Handle stays = ArrayNumbered(controller, "1");
+  ASSERT_TRUE(stays);
+  ASSERT_EQ(1u, Operations::FindLogicalDrives(stays).size());
+  EXPECT_FALSE(stays->GetOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE));
+  ASSERT_EQ(1u, ConfigMod::CommandManager.CanRedo(Id(controller)));
+  ExpectRefusedAndNothingWritten<Operations::WriteRedo>(controller, "no plain drive on the cache array");
+}
+
 // A command limit of a new pair is read as the change of a pair reads it:
 // past blanks and a sign, up to the first character that is not a digit.
 TEST_F(SsdCachingTest, ACommandLimitIsTheNumberItsTextBeginsWith) {

@@ -138,19 +138,26 @@ TEST_F(SpareCommandsProcessTest, AFailedSpareRefusesTheChangeAfterTheSharedSpare
   EXPECT_EQ(nlohmann::json::array({"1I:1:7"}), ArrayOf(saved, "B").value("spares", nlohmann::json::array()));
 }
 
-// A spare whose identify was refused (1I:1:8, drive 7) has no status read:
-// it is never told as failed nor dropped as one. The spare write that names
-// it is refused, that failure is told and the run ends 1, with every spare
-// left where it was.
+// A spare whose identify was refused (1I:1:8, drive 7, or 1I:1:7, drive 6)
+// has no status read: it is never told as failed nor dropped as one. The
+// spare write that names it (kept, or given with the new type) refuses it
+// before anything is sent, that failure is told and the run ends 1, with
+// every spare left where it was.
 TEST_F(SpareCommandsProcessTest, ASpareWithItsIdentifyRefusedIsNeverToldAsFailed) {
-  const char* const commands[] = {
-      "ctrl slot=0 array A modify sparetype=autoreplace forced",
-      "ctrl slot=0 array A remove spares=1I:1:7 forced",
+  const struct {
+    const char* command;
+    int unread;
+  } cases[] = {
+      {"ctrl slot=0 array A modify sparetype=autoreplace forced", 7},
+      {"ctrl slot=0 array A remove spares=1I:1:7 forced", 7},
+      // The failed 1I:1:8 goes; the unread 1I:1:7 is kept.
+      {"ctrl slot=0 array A remove spares=1I:1:8 forced", 6},
   };
-  for (const char* command : commands) {
+  for (const auto& c : cases) {
+    const char* const command = c.command;
     SCOPED_TRACE(command);
     Load("spares-lab.json");
-    m_parsed["controllers"][0]["faults"] = {{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 7}}};
+    m_parsed["controllers"][0]["faults"] = {{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", c.unread}}};
     Save();
     const nlohmann::json before = Saved();
     std::string output;

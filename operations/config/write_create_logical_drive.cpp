@@ -510,8 +510,8 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
                                                                   : std::string(Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE);
   m_raid = raid;
   // A caching drive's strip and sectors are not its arguments': the record
-  // holds the fixed ones it is made with (a caching record is never redone,
-  // so the strip text is only recorded).
+  // holds the fixed texts. Its redo makes nothing: the cache array offers
+  // no plain creation (that creation's filter asks for a data array).
   m_stripeSize = m_isCaching ? std::string("ATTR_VALUE_STRIPE_SIZE_128") : GetArgument(LD::ATTR_NAME_STRIPE_SIZE);
   m_sectors = m_isCaching ? std::string("32") : GetArgument(LD::ATTR_NAME_SECTORS);
   m_useableBlocks = GetArgument(LD::ATTR_NAME_USEABLE_BLOCKS);
@@ -642,8 +642,8 @@ bool WriteCreateLogicalDrive::Undo() {
 }
 
 bool WriteCreateLogicalDrive::Redo() {
-  // A caching drive's record makes a plain drive on the cache array, with
-  // the record's strip "128" and sectors "32".
+  // A caching drive's record finds its cache array, which offers no plain
+  // creation: the redo answers false and sends nothing.
   if (m_volumes.empty()) return false;
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller) return false;

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "fake_port.h"
 #include "sim/tests/port_fixture.h"
+#include "sysmod/csmi_records.h"
 #include "sysmod/port/platform_port.h"
 
 namespace Core::SysMod {
@@ -186,6 +189,48 @@ TEST_F(AdapterDiscoveryTest, AacraidNodeThatIsNoLinkFailsQuietly) {
   for (const std::string& line : log.lines())
     if (line.rfind("Node ", 0) == 0) nodeLines.push_back(line);
   EXPECT_EQ(nodeLines, std::vector<std::string>{"Node /dev/aac1 is not valid"});
+}
+
+// A SAS host bus adapter whose driver answers the driver-information
+// request with a failing CSMI return code has no driver version: the
+// zeroed answer is not shown as revision 0.0.0.0.
+TEST(HostBusAdapterDriverInfoTest, AFailingReturnCodeLeavesTheDriverVersionEmpty) {
+  struct Case {
+    std::uint32_t returnCode;
+    const char* expected;
+  } cases[] = {{0, "20.100.0.0"}, {1, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.returnCode);
+    auto port = std::make_shared<qmvlk_test::FakePort>();
+    port->onIoctl = [&](unsigned long request, void* arg) {
+      auto* bytes = static_cast<std::uint8_t*>(arg);
+      CSMIIoctlHeader& header = *static_cast<CSMIIoctlHeader*>(arg);
+      // Controller number 0 alone is there.
+      if (header.controllerNumber != 0) {
+        header.returnCode = 0x2002;
+        return 0;
+      }
+      if (request == kCsmiGetDriverInfo) {
+        header.returnCode = c.returnCode;
+        if (c.returnCode == 0) {
+          const std::uint16_t revision[4] = {20, 100, 0, 0};
+          std::memcpy(bytes + offsetof(CSMIDriverInfoBuffer, majorRevision), revision, sizeof revision);
+        }
+      } else {
+        header.returnCode = 0;
+      }
+      return 0;
+    };
+    qmvlk_test::ScopedPort scoped(port);
+    Common::list<std::string> controllers, adapters, third, fourth;
+    Discovery::StorageAdapterDiscoveryPredicate acceptAll;
+    DiscoverStorageAdapters(controllers, adapters, third, fourth, acceptAll);
+    ASSERT_EQ(adapters.size(), 1u);
+    AddressFields fields;
+    ParseDeviceAddress(*adapters.begin(), fields);
+    EXPECT_EQ(fields[kFieldNodePath], "/dev/mpt2ctl:0");
+    EXPECT_EQ(fields[kFieldDriverVersion2], c.expected);
+  }
 }
 
 }  // namespace
