@@ -223,6 +223,8 @@ TEST_F(SpareCommandsProcessTest, AnUnassignedDriveWithItsIdentifyRefusedIsToldNo
       {true, "ctrl slot=0 array B add spares=1:5,1I:1:9 forced", 1,
        "Error: Invalid parameters. 1:5\n\nAvailable options are:\n", false, {"1I:1:7"}},
       {false, "ctrl slot=0 array B add spares=1:4* forced", 0, nullptr, false, {"1I:1:7"}},
+      // The told read keeps no later array from its spares.
+      {false, "ctrl slot=0 array all add spares=1:5*,1I:1:9 forced", 1, nullptr, true, {"1I:1:7", "1I:1:9"}},
   };
   const std::string told = "Error: physicaldrive 1:5: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.";
   for (const auto& c : cases) {
@@ -383,7 +385,8 @@ TEST_F(SpareCommandsProcessTest, TheActivationModeIsSetBeforeTheSpares) {
       // A spare type word it does not take is refused where the spare
       // type is looked at, after the mode was set.
       {"ctrl slot=0 array B add spares=1I:1:6 spareactivationmode=failure sparetype=bogus forced", 1,
-       "\"sparetype=bogus\" is not a valid option for array B", true, {"1I:1:7"}},
+       "\"sparetype=bogus\" is not a valid option for array B\n\nAvailable options are:\n   dedicated\n   autoreplace",
+       true, {"1I:1:7"}},
       // A mode the controller refuses ends the command before the spares.
       {"ctrl slot=0 array B add spares=1I:1:6 spareactivationmode=failure forced", 1,
        "Error: This command did not complete properly.", false, {"1I:1:7"}, true},
