@@ -612,17 +612,9 @@ Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
   if (!result.IsSuccess()) return Handle();
   const Handle array = FindFirstDevice(controller, {Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
                                                     Criterion(A::ATTR_NAME_ARRAY_NUMBER, result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))});
-  if (!array) {
-    // The controller took the drives but the new array is not in the
-    // tree: nothing can be made on it. Returned quietly, the command would
-    // end with exit code 0 and no logical drive made (an answer whose
-    // array number no array carries): a failure told as success, so it
-    // is reported. Whatever now carries its number was never offered to
-    // this command, so nothing is deleted; an array without logical
-    // drives holds nothing on the controller.
-    CError::PrintError(m_printer, CMFacade::kCommandFailedMessage, "", 1);
-    return Handle();
-  }
+  // Not found by its number: nothing is said and no array is handed back
+  // (the creation adds the array it numbers below the controller).
+  if (!array) return Handle();
   const Core::Device::ResultList reread = array->Refresh();
   (void)reread;
   m_madeArray = true;

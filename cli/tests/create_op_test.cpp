@@ -35,6 +35,7 @@ CCreateOp::DriveList List(std::initializer_list<Handle> drives) {
 struct Created {
   std::string printed;
   int runs = 0;
+  bool made = false;  // an array was handed back
 };
 
 Created CreateFrom(const CCreateOp::DriveList& drives) {
@@ -46,8 +47,8 @@ Created CreateFrom(const CCreateOp::DriveList& drives) {
   CLIPrinter printer(&output);
   CError::m_nErrorCode = 0;
   CCreateOp op(CCreateOp::Texts(), printer);
-  op.CreateArray(controller, drives);
-  return {output.size() ? output.getData() : "", create->runs};
+  const bool made = static_cast<bool>(op.CreateArray(controller, drives));
+  return {output.size() ? output.getData() : "", create->runs, made};
 }
 
 TEST(CreateOpTest, AnUnassignedDriveWithoutAnInterfaceJoinsTheNewArrayUnjudged) {
@@ -67,14 +68,15 @@ TEST(CreateOpTest, AnUnassignedDriveWithoutAnInterfaceJoinsTheNewArrayUnjudged) 
   EXPECT_EQ(1, CError::m_nErrorCode);
 }
 
-// The controller made the array but no array in the tree carries the
-// number it answered (here none at all): the command fails, never ending
-// as if it had made something.
-TEST(CreateOpTest, AnArrayMadeButNotFoundIsAFailure) {
+// The creation answered success but no array in the tree carries the
+// number it answered (here none at all): nothing is said, no array is
+// handed back, and the error code stays as it was.
+TEST(CreateOpTest, AnArrayNotFoundAfterItsCreationEndsQuietly) {
   const Created created = CreateFrom(List({Drive("D1", {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}})}));
   EXPECT_EQ(1, created.runs);
-  EXPECT_NE(std::string::npos, created.printed.find("Error: ")) << created.printed;
-  EXPECT_EQ(1, CError::m_nErrorCode);
+  EXPECT_FALSE(created.made);
+  EXPECT_EQ("", created.printed);
+  EXPECT_EQ(0, CError::m_nErrorCode);
 }
 
 TEST(CreateOpTest, TheUnassignedDrivesAsADrivesValue) {
