@@ -69,6 +69,8 @@ bool CImplicitTarget::SetTarget(const std::string& line) {
   // The line is expected to begin with the phrase: the target is the rest.
   const std::string newText = line.size() > prefix.size() ? line.substr(prefix.size()) : std::string();
   TargetSelection none;
+  // The command word only ends the target words, as the text's end would:
+  // the devices selected are those of the text alone.
   TargetDeviceList::Resolve(m_target, newText + " show", none.begin(), none.end(), true, true, "show");
   TargetSelection selected;
   TargetDeviceList::AppendDevicesTo(m_target, selected);
@@ -141,7 +143,9 @@ bool CImplicitTarget::NeedsImplicitTarget(const std::string& line) const {
 
 std::string HandleTargetCommand(CImplicitTarget& implicitTarget, const std::string& text, bool physicalView,
                                 bool exitOnError) {
-  if (text.find("target") != std::string::npos && IsHypervisorHost()) {
+  // Outside values: on the hypervisor host "ld 1 modify logicaldrivelabel=target"
+  // would be refused with exit 0 and the modify never run.
+  if (Holds(text, "target") && IsHypervisorHost()) {
     implicitTarget.GetPrinter().PrintLine("\n   Command cannot be used under this operating system\n");
     return "";
   }

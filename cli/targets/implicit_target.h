@@ -21,6 +21,7 @@
 class CImplicitTarget {
  public:
   explicit CImplicitTarget(const CLIPrinter& printer) : m_target(printer), m_printer(printer) {}
+  // Not copyable, as its CTarget is not; nothing copies either.
   CImplicitTarget(const CImplicitTarget&) = delete;
   CImplicitTarget& operator=(const CImplicitTarget&) = delete;
   virtual ~CImplicitTarget();

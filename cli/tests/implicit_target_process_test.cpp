@@ -11,7 +11,20 @@
 
 namespace {
 
-class ImplicitTargetProcessTest : public qmvlk_test::TopologyCopyTest {};
+class ImplicitTargetProcessTest : public qmvlk_test::TopologyCopyTest {
+ protected:
+  // Runs commands, which end with status and with answer, and change
+  // nothing on the controller.
+  void ExpectAnswer(const std::string& commands, int status, const std::string& answer) {
+    SCOPED_TRACE(commands);
+    const std::string before = Text();
+    std::string output;
+    EXPECT_EQ(status, Run(commands, output)) << output;
+    ASSERT_GE(output.size(), answer.size()) << output;
+    EXPECT_EQ(answer, output.substr(output.size() - answer.size())) << output;
+    EXPECT_EQ(before, Text());
+  }
+};
 
 TEST_F(ImplicitTargetProcessTest, TargetAnswersStandBetweenEmptyLines) {
   UseTopology("single-controller.json");
@@ -37,16 +50,8 @@ TEST_F(ImplicitTargetProcessTest, TargetAnswersStandBetweenEmptyLines) {
       {"controller slot=0 show exitonerror", 0, "\n   exitonerror=disabled\n\n"},
       {"controller slot=0 show eoe", 0, "\n   exitonerror=disabled\n\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.commands);
-    const std::string before = Text();
-    std::string output;
-    EXPECT_EQ(c.status, Run(c.commands, output)) << output;
-    ASSERT_GE(output.size(), c.answer.size()) << output;
-    EXPECT_EQ(c.answer, output.substr(output.size() - c.answer.size())) << output;
-    // The target commands change nothing on the controller.
-    EXPECT_EQ(before, Text());
-  }
+  // The target commands change nothing on the controller.
+  for (const auto& c : cases) ExpectAnswer(c.commands, c.status, c.answer);
 }
 
 // Inside a value the phrase is the value's: the modify it belongs to
@@ -67,6 +72,23 @@ TEST_F(ImplicitTargetProcessTest, APhraseInsideAValueIsTheValue) {
     EXPECT_EQ(answer, output.substr(output.size() - answer.size())) << output;
     EXPECT_NE(Text().find(std::string("\"") + label + "\""), std::string::npos) << "the label was set";
   }
+}
+
+// "show view" only reports the view, whatever follows it: "set" is what
+// changes it. The value of "view=" ("x" is "exit" once expanded) is one
+// value and runs no command of its own.
+TEST_F(ImplicitTargetProcessTest, ShowViewReportsTheViewWhateverItsValue) {
+  UseTopology("ssd-caching-lab.json");
+  const struct {
+    std::string commands;
+    std::string answer;
+  } cases[] = {
+      {"ctrl slot=0 show view=x", "\n   view=logical\n\n"},
+      {"ctrl slot=0 show view=physical", "\n   view=logical\n\n"},
+      {"set view=physical ; ctrl slot=0 show view=x", "\n   view=physical\n\n"},
+      {"ctrl slot=0 show view=x ; show target", "\n   Target not set.\n\n"},
+  };
+  for (const auto& c : cases) ExpectAnswer(c.commands, 0, c.answer);
 }
 
 }  // namespace
