@@ -37,7 +37,7 @@ using qmvlk_test::Sealed;
 // each holding what the command text itself is made of.
 const char* const kSecrets[] = {
     "Ab1\"cd#efgh", "Ab1\";ctrl#x", "Ab1\\cd#efgh", "Ab1;cd#efgh", "Ab1cd#efgh\"", "\"Ab1cd#efgh",
-    "Ab1=cd#efgh",  "Ab1\\\"c#efgh", "Ab1cd#efgh\\", "Ab1\\\\\";x=\"Q",
+    "Ab1=cd#efgh",  "Ab1\\\"c#efgh", "Ab1cd#efgh\\", "Ab1\\\\\";x=\"Q", "Ab1\tcd#efgh",
 };
 
 // The login of slot 2, whose crypto password the fixture knows.

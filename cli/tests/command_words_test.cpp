@@ -126,10 +126,11 @@ TEST(ExpandAbbreviationsTest, NormalisesCaseBlanksAndShortForms) {
       {"ctrl slot=0 ld 1 modify ldl=\"My Label\"", "controller slot=0 logicaldrive 1 modify logicaldrivelabel=\"My Label\""},
       {"ldl=ss", "logicaldrivelabel=ss"},
       {"ctrl slot=0 setpasswd password=SeCret", "controller slot=0 setpasswd password=SeCret"},
-      // A label and a secret are kept as typed, even when they read as a
-      // short form; every other value that is one is expanded, free text
-      // among them.
-      {"ctrl all diag file=x", "controller all diag file=exit"},
+      // A label, a file's name and a secret are kept as typed, even when
+      // they read as a short form; every other value that is one is
+      // expanded, free text among them.
+      {"ctrl all diag file=x", "controller all diag file=x"},
+      {"ctrl all diag FILE=\"x\"", "controller all diag file=\"x\""},
       {"ctrl slot=0 setrecoveryparams question=x answer=pd", "controller slot=0 setrecoveryparams question=exit answer=pd"},
       {"ctrl slot=0 ld osname=ld show", "controller slot=0 logicaldrive osname=logicaldrive show"},
       {"ctrl slot=0 login password=pd", "controller slot=0 login password=pd"},
@@ -143,6 +144,10 @@ TEST(ExpandAbbreviationsTest, NormalisesCaseBlanksAndShortForms) {
       {"ctrl slot=0 create type=ld drives=au numberparitygroups=x",
        "controller slot=0 create type=logicaldrive drives=allunassigned numberparitygroups=exit"},
       {"eoe", "exitonerror"},
+      // A tab inside quotes is a blank too, but in a secret's value.
+      {"ctrl slot=0 ld 1 modify ldl=\"A\tB\"", "controller slot=0 logicaldrive 1 modify logicaldrivelabel=\"A B\""},
+      {"ctrl slot=0 setpasswd suser=crypto spassword=\"Ab1\tcd\"\tx",
+       "controller slot=0 setpasswd suser=crypto spassword=\"Ab1\tcd\" exit"},
       {"", ""},
       {"    ", ""},
       // A short form followed by more than the closing quote is not the

@@ -100,6 +100,16 @@ TEST_F(DiagReportProcessTest, OneControllerGivesTheWholeArchive) {
 // A drive model with an apostrophe, ">", "&", "<" and a double quote: the
 // XML report escapes the ampersand, and of the rest only what no reader
 // would take ("<", the quote inside the quoted value); the file parses.
+// The report goes to the file named as typed, though "x" is the short form
+// of exit: a file "exit" in the same place is left as it was.
+TEST_F(DiagReportProcessTest, AFileNamedLikeAShortFormIsTheFileWritten) {
+  qmvlk_test::WriteFile(m_dir.file("exit"), "kept");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 diag file=x", output)) << output;
+  EXPECT_TRUE(ReadFile(m_dir.file("exit")) == "kept");
+  EXPECT_TRUE(Inspect(m_dir.file("x"))["checksumOk"].get<bool>());
+}
+
 TEST_F(DiagReportProcessTest, TheXmlReportEscapesAmpersandsAndWhatWouldNotParse) {
   m_parsed["controllers"][0]["physicalDrives"][0]["model"] = "CORVEX SD'1>2&<\"3";
   Save();

@@ -73,10 +73,12 @@ bool IsFreeTextName(const std::string& name) {
   return IsSecretParameterName(name) || std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
-// Names whose values are never replaced by a long form: a label, and the
-// secrets.
+// Names whose values are never replaced by a long form: a label, a file's
+// name and the secrets.
 bool KeepsShortFormValue(const std::string& name) {
-  return name == "logicaldrivelabel" || IsSecretParameterName(name);
+  // A file's name as typed: expanded, "ctrl all diag file=x" would write
+  // its report over a file "exit" that the user never named.
+  return name == "logicaldrivelabel" || name == "file" || IsSecretParameterName(name);
 }
 
 std::string LongFormOf(const std::string& name) {
@@ -101,15 +103,17 @@ void ReplaceShortForms(std::string& word) {
     bool matches = place != std::string::npos && place + 1 + shortForm.size() == word.size();
     if (place == std::string::npos) {
       place = word.find("=\"" + shortForm);
-      // Only a short form that is the whole quoted value: "ld," is not "ld".
+      // Only a short form that is the whole quoted value: with "," taken as
+      // its close, ctrl="a create type="ld, b ldl="My Label" would lose a
+      // quote, and "Label" would leave the label as a word of its own.
       matches = place != std::string::npos && place + 2 + shortForm.size() + 1 == word.size() && word.back() == '"';
     }
     if (!matches) continue;
     // A secret is kept as typed too: expanded, "setpasswd spassword=pd"
     // would set "physicaldrive", which the login's password prompt, taking
     // "pd" as typed, then never matches.
-    // The name ends at the word's first "=": a label "=x" (ldl==x) is the
-    // label's value, not a value of a name "logicaldrivelabel=".
+    // The name ends at the word's first "=": taken up to the matched "=",
+    // ldl==x would store the label "=exit".
     if (KeepsShortFormValue(LongFormOf(ParameterName(word.substr(0, place))))) continue;
     word = word.substr(0, place + 1) + longForm;
   }
@@ -118,8 +122,8 @@ void ReplaceShortForms(std::string& word) {
 }  // namespace
 
 std::string ExpandAbbreviations(const std::string& commandText) {
-  // A tab between words is a blank; one inside a quoted value is the
-  // value's own.
+  // A tab between words is a blank, and so is one inside a quoted value
+  // but a secret's (below).
   std::string text = commandText;
   TabsToBlanks(text);
   const size_t first = text.find_first_not_of(' ');
@@ -133,9 +137,13 @@ std::string ExpandAbbreviations(const std::string& commandText) {
     } else {
       arrayCounter = 0;
     }
-    // The name as the command's words read it, its quotes dropped: a name
-    // written "pass"word"= is the password's, and its value keeps its case.
+    // The name as the command's words read it, its quotes dropped: read
+    // with them, "pass"word"=SeCret would send the password "secret".
     const std::string name = LongFormOf(Lower(ParameterName(word), std::string::npos));
+    // A secret keeps a tab of its quoted value: made a blank, "setpasswd
+    // suser=crypto spassword=\"Ab1<tab>cd#efgh\"" would set a password that
+    // the same keys typed at the password prompt never match.
+    if (!IsSecretParameterName(name)) std::replace(word.begin(), word.end(), '\t', ' ');
     word = Lower(word, IsFreeTextName(name) ? word.find('=') : word.size());
     if (arrayCounter == 2 && word != "all" && !word.empty()) word = ToUpperText(word);
     ReplaceShortForms(word);
