@@ -560,7 +560,7 @@ void StorageCLI::Remove(bool removeAllSpares, bool forced) {
       chosen = usable;
     } else {
       bool failedPiece = false;
-      for (const std::string& piece : SplitQuoted(spares, true, ',')) {
+      for (const std::string& piece : SplitString(spares, ",")) {
         if (piece.empty()) continue;
         const std::vector<std::string> parts = AddressParts(piece);
         // CollectPhysicalDrivesByAddress: the first drive at the address.

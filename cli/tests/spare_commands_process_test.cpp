@@ -338,6 +338,10 @@ TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
       {"spares-lab.json", "ctrl slot=0 array A remove spares=1I:1:7", "", "n\n"},
       {"single-controller.json", "ctrl slot=0 array A remove spares=1I:1:3", "This array does not contain spare 1I:1:3",
        ""},
+      // Every comma ends a piece, within quotes too, and each piece is
+      // still looked at after a refused one.
+      {"spares-lab.json", "ctrl slot=0 array A remove spares=1I:1:8,\"1I:1:7,1I:1:9\" forced",
+       "Error: This array does not contain spare 1I:1:9\"\n", ""},
       // Only one array's spare type is changed: several are refused.
       {"spares-lab.json", "ctrl slot=0 array all modify sparetype=autoreplace forced",
        "The specified target must be a single device.", ""},
