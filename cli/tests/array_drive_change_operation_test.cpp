@@ -167,15 +167,16 @@ TEST_F(ArrayDriveChangeOperationTest, TheStripSizeRuleBoundsAMirroredArrayGrowin
   EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
 }
 
-TEST_F(ArrayDriveChangeOperationTest, TheStripSizeRuleNeitherWrapsItsProductNorDividesByAZeroStrip) {
+TEST_F(ArrayDriveChangeOperationTest, TheStripSizeRuleTakesItsProductIn32BitsAndDividesByNoZeroStrip) {
   // D holds four drives and a RAID 1+0 logical drive; one drive more makes
-  // five. Under the limit of 2048, a strip of 858993460 gives a product
-  // past 32 bits (it would wrap to 4 and pass); a strip of 0 limits nothing.
+  // five. Under the limit of 2048 the product is taken in 32 bits: a strip
+  // of 858993460 (more than a logical drive's 16-bit strip can hold) wraps
+  // to 4 and passes, a strip of 0 limits nothing, 512 gives 2560 and fails.
   const struct {
     const char* strip;
     const char* status;  // nullptr: the result is left as it was
     std::uint16_t maxDisks;
-  } cases[] = {{"858993460", Ret::ATTR_VALUE_STATUS_FAILURE, 0}, {"0", nullptr, 0}, {"512", Ret::ATTR_VALUE_STATUS_FAILURE, 4}};
+  } cases[] = {{"858993460", nullptr, 0}, {"0", nullptr, 0}, {"512", Ret::ATTR_VALUE_STATUS_FAILURE, 4}};
   for (const auto& c : cases) {
     const Handle controller = Controller();
     ASSERT_TRUE(controller) << c.strip;

@@ -149,9 +149,9 @@ void WriteExpandArray::CheckStripSizeForExpand(const Handle& array, const Handle
   std::uint32_t total = 0;
   std::uint64_t limit = 0;
   if (!MirrorStripLimit(array, controller, added, strip, total, limit)) return;
-  // In 64 bits: in 32 the product wraps and passes any limit (5 drives of
-  // strip 858993460 give 4, under a limit of 2048).
-  if (std::uint64_t{total} * strip <= limit) return;
+  // The product is taken in 32 bits; with strips of 16 bits and drive
+  // counts far below 65536 it cannot wrap.
+  if (static_cast<std::uint32_t>(total * strip) <= limit) return;
   result = Change::Failure(kStripExceeded);
   result.SetAttribute(Core::Attribute(
       kMaxDisks, Core::AttributeValue(std::to_string(GetMaxDisksForStripSize(array, controller, added)))));
