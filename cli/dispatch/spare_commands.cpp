@@ -390,17 +390,6 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
   if (stop) return;
   const std::string modeValue = CMFacade::TranslateParameterValue(kRebuildMode, spareType);
   bool parsed = false;
-  // An unread drive told while an array's drives were chosen keeps the exit
-  // status at 1, but is no error of the list: the next array is still
-  // handled. Read as one, "array all add spares=1:5*,1I:1:9 forced" on
-  // spares-lab.json without roaming spares and drive 5's identify refused
-  // gave array A the spare and left array B untouched, unsaid.
-  struct ToldReadStatus {
-    bool told = false;
-    ~ToldReadStatus() {
-      if (told && CError::GetErrorCode() == 0) CError::SetErrorCode(1);
-    }
-  } toldRead;
 
   for (const auto& selected : utils.m_selectedDevices) {
     if (stop) return;
@@ -480,10 +469,6 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
     if (CError::GetErrorCode() != 0) return;
     Selection selection;
     if (!SelectSpareDrives(m_printer, array, controller, typeInstance, smallest, listing, spares, selection)) return;
-    if (CError::GetErrorCode() != 0) {
-      toldRead.told = true;
-      CError::SetErrorCode(0);
-    }
     if (failedSpare && !Ask(forced, kFailedSparesQuestion)) return;
     const bool changed = array->GetValueFor(kRebuildMode) != modeValue;
     std::vector<std::string> ids;

@@ -205,6 +205,7 @@ TEST_F(SpareCommandsProcessTest, AnUnassignedDriveWithItsIdentifyRefusedIsToldNo
     const char* shown;  // nullptr: nothing looked for
     bool told;
     std::vector<std::string> sparesOfB;
+    std::vector<std::string> sparesOfA = {"1I:1:7", "1I:1:8"};
   } cases[] = {
       {true, "ctrl slot=0 array B add spares=?", 1, "Available options are:\n   physicaldrive 1I:1:7\n", true,
        {"1I:1:7"}},
@@ -223,8 +224,11 @@ TEST_F(SpareCommandsProcessTest, AnUnassignedDriveWithItsIdentifyRefusedIsToldNo
       {true, "ctrl slot=0 array B add spares=1:5,1I:1:9 forced", 1,
        "Error: Invalid parameters. 1:5\n\nAvailable options are:\n", false, {"1I:1:7"}},
       {false, "ctrl slot=0 array B add spares=1:4* forced", 0, nullptr, false, {"1I:1:7"}},
-      // The told read keeps no later array from its spares.
-      {false, "ctrl slot=0 array all add spares=1:5*,1I:1:9 forced", 1, nullptr, true, {"1I:1:7", "1I:1:9"}},
+      // Told while array A's drives are chosen, the unread drive's error
+      // ends the command before array B: A takes 1I:1:9 (its failed spare
+      // 1I:1:8 goes), B is left as it was.
+      {false, "ctrl slot=0 array all add spares=1:5*,1I:1:9 forced", 1, nullptr, true, {"1I:1:7"},
+       {"1I:1:7", "1I:1:9"}},
   };
   const std::string told = "Error: physicaldrive 1:5: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.";
   for (const auto& c : cases) {
@@ -244,6 +248,7 @@ TEST_F(SpareCommandsProcessTest, AnUnassignedDriveWithItsIdentifyRefusedIsToldNo
     }
     EXPECT_EQ(c.told, Has(output, told)) << output;
     EXPECT_EQ(c.sparesOfB, Spares("B")) << output;
+    EXPECT_EQ(c.sparesOfA, Spares("A")) << output;
   }
 }
 
