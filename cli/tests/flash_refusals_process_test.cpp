@@ -999,6 +999,20 @@ TEST_F(FlashRefusalsTest, ASepBehindAHostBusAdapterThatRefusesTheLastResumeIsFla
   }
 }
 
+// The image is the file named as typed, though "x" is the short form of
+// exit: with no file "x" the flash is refused, and the image in a file
+// "exit" beside it is never sent.
+TEST_F(FlashRefusalsTest, AnImageNamedLikeAShortFormIsTheFileRead) {
+  Use("flash-lab.json");
+  CopyImage("ctrl-170.bin", "exit");
+  const json before = Saved();
+  EXPECT_NE(RunCli("ctrl slot=0 flash file=x forced"), 0) << m_output;
+  EXPECT_EQ(Saved(), before);
+  CopyImage("ctrl-170.bin", "x");
+  EXPECT_EQ(RunCli("ctrl slot=0 flash file=x forced"), 0) << m_output;
+  EXPECT_NE(Saved(), before);
+}
+
 // A saved pause that is not true or false is refused when the simulation
 // loads, naming the key, and nothing runs.
 TEST_F(FlashRefusalsTest, ASavedPauseThatIsNotAFlagIsRefusedWhenTheSimulationLoads) {
