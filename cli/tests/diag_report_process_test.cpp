@@ -97,9 +97,6 @@ TEST_F(DiagReportProcessTest, OneControllerGivesTheWholeArchive) {
   EXPECT_EQ(before, ReadFile(m_topology));
 }
 
-// A drive model with an apostrophe, ">", "&", "<" and a double quote: the
-// XML report escapes the ampersand, and of the rest only what no reader
-// would take ("<", the quote inside the quoted value); the file parses.
 // The report goes to the file named as typed, though "x" is the short form
 // of exit: a file "exit" in the same place is left as it was.
 TEST_F(DiagReportProcessTest, AFileNamedLikeAShortFormIsTheFileWritten) {
@@ -110,6 +107,9 @@ TEST_F(DiagReportProcessTest, AFileNamedLikeAShortFormIsTheFileWritten) {
   EXPECT_TRUE(Inspect(m_dir.file("x"))["checksumOk"].get<bool>());
 }
 
+// A drive model with an apostrophe, ">", "&", "<" and a double quote: the
+// XML report escapes the ampersand, and of the rest only what no reader
+// would take ("<", the quote inside the quoted value); the file parses.
 TEST_F(DiagReportProcessTest, TheXmlReportEscapesAmpersandsAndWhatWouldNotParse) {
   m_parsed["controllers"][0]["physicalDrives"][0]["model"] = "CORVEX SD'1>2&<\"3";
   Save();
