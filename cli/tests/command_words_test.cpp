@@ -556,6 +556,16 @@ TEST(ErrorReportTest, LayoutCodeAndUnavailableOperations) {
       {"a\n", "Error: ", "Error: a\n       "},
       {"a\nb\n", "", "a\nb\n"},
       {"", "Warning: ", "Warning: "},
+      // A line end inside a word that moves still ends the line; the next is
+      // indented and counted from its own start.
+      {std::string(70, 'a') + " bbb\ncc " + std::string(70, 'd') + " ee", "Error: ",
+       "Error: " + std::string(70, 'a') + "\n       bbb\n       cc\n       " + std::string(70, 'd') + "\n       ee"},
+      {std::string(70, 'a') + " bbb\n", "Error: ", "Error: " + std::string(70, 'a') + "\n       bbb\n       "},
+      // A word too long for any line is cut, line end or not.
+      {std::string(70, 'a') + " " + std::string(10, 'b') + "\n" + std::string(70, 'c'), "Error: ",
+       "Error: " + std::string(70, 'a') + " b\n       " + std::string(9, 'b') + "\n       " + std::string(70, 'c')},
+      {std::string(90, 'w') + "\nx", "Error: ", "Error: " + std::string(72, 'w') + "\n       " +
+       std::string(18, 'w') + "\n       x"},
   };
   for (const Wrap& w : wraps) EXPECT_EQ(WrapText(w.text, w.prefix, 79), w.wrapped) << w.text;
   std::string words;
@@ -587,6 +597,18 @@ TEST(ErrorReportTest, LayoutCodeAndUnavailableOperations) {
   EXPECT_EQ(std::string(output.getData()), "\n" + WrapText(plain, "Error: ", 79) + "\n\n");
   EXPECT_EQ(CError::m_nErrorCode, 1);
   EXPECT_EQ(CError::GetUnavailableReason(drive, "OPERATION_WRITE_SOMETHING"), "");
+  // With a reason, the last word of the refusal moves and the reason starts
+  // its own indented line.
+  EXPECT_EQ(WrapText(plain + "\nReason: QMK Zephcache is enabled. This operation currently requires QMK Zephcache to "
+                             "be disabled.  To disable, delete all QMK Zephcache logical drives and attempt the "
+                             "operation again.",
+                     "Error: ", 79),
+            "Error: This operation is not supported with the current configuration. Use the \n"
+            "       \"show\" command on devices to show additional details about the\n"
+            "       configuration.\n"
+            "       Reason: QMK Zephcache is enabled. This operation currently requires QMK \n"
+            "       Zephcache to be disabled.  To disable, delete all QMK Zephcache logical \n"
+            "       drives and attempt the operation again.");
   CError::m_nErrorCode = 0;
 }
 

@@ -106,10 +106,15 @@ std::string WrapText(const std::string& original, const std::string& prefix, siz
         continue;
       }
       // Move the word to the next line whole, dropping the blank before it.
+      // A line end inside the word still ends the line and indents the next:
+      // copied along, the unavailable-operation refusal's "configuration.\nReason:"
+      // put its reason at column 0 and counted the line before it into its width.
       line.erase(line.size() - (i - begin) - 1);
       breakLine();
-      line += text.substr(begin, wordLength);
-      i = end;
+      const size_t lineEnd = text.find('\n', begin);
+      const size_t moved = lineEnd < end ? lineEnd : end;
+      line += text.substr(begin, moved - begin);
+      i = moved;
       continue;
     }
     append(c);
