@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "sal/dialogs/dialog_entry_points.h"
@@ -234,6 +235,35 @@ TEST_F(DeleteDialogsTest, TheOnlyLogicalDriveOfAnArrayGoesWithItsArray) {
     ASSERT_EQ(1u, result->m_Messages.size()) << c.drive;
     EXPECT_EQ("STR_DELETE_LOGICAL_DRIVE_SUCCESS", result->m_Messages[0].m_Texts[0]);
     EXPECT_EQ(c.remaining, SavedArrays()) << c.drive;
+  }
+}
+
+// The controller keeps no array without logical drives, so the saved file
+// loses array A with its only logical drive; deleted by the operation alone
+// (not the client's page, which deletes the array too), the tree re-read
+// in place keeps A without logical drives, numbered after the arrays found
+// from logical drives, until the client leaves the controller.
+TEST_F(DeleteDialogsTest, TheOnlyLogicalDrivesArrayStaysEmptyInTheTreeAfterTheReRead) {
+  const Handle drive = LogicalDrive("0");
+  ASSERT_TRUE(drive);
+  ASSERT_TRUE(drive->Perform(drive->GetOperation("OPERATION_WRITE_DELETE_LOGICAL_DRIVE")).IsSuccess());
+  ASSERT_EQ("B: 1 2\n", SavedArrays());
+  for (int reread = 0; reread < 2; ++reread) {
+    Core::Device::ReenumeratePredicate everything;
+    controller->Reenumerate(everything);
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"));
+    Core::DeviceFinder::DeviceList arrays;
+    finder.Find(arrays, Core::DeviceFinder::kDepthFirst);
+    std::set<std::string> tree;  // array number: its logical drives
+    for (const Handle& array : arrays) {
+      std::string line = array->GetValueFor("ATTR_NAME_ARRAY_NUMBER") + ":";
+      for (auto it = array->ChildrenBegin(); it != array->ChildrenEnd(); ++it) {
+        if ((*it)->HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE")) line += " " + (*it)->GetValueFor("ATTR_NAME_DRIVE_NUMBER");
+      }
+      tree.insert(line);
+    }
+    EXPECT_EQ((std::set<std::string>{"0: 1 2", "1:"}), tree) << reread;
   }
 }
 
