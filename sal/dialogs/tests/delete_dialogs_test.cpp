@@ -14,12 +14,14 @@
 #include <set>
 #include <string>
 
+#include "core/command_manager.h"
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/operation_handler_classes.h"
 #include "sal/sal_globals.h"
 #include "sal/views/device_details.h"
 #include "sal/views/sal_categories.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
+#include "sim/command_log.h"
 
 namespace {
 
@@ -238,14 +240,27 @@ TEST_F(DeleteDialogsTest, TheOnlyLogicalDriveOfAnArrayGoesWithItsArray) {
   }
 }
 
+// Array B's logical drives made small, so that B has room for array A's.
+class RoomOnTheOtherArrayTest : public DeleteDialogsTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
+    for (auto& drive : topology["controllers"][0]["arrays"][1]["logicalDrives"]) drive["sizeBlocks"] = 500000000;
+    std::ofstream(path) << topology.dump(2) << "\n";
+  }
+};
+
 // The controller keeps no array without logical drives, so the saved file
 // loses array A with its only logical drive; deleted by the operation alone
 // (not the client's page, which deletes the array too), the tree re-read
 // in place keeps A without logical drives, numbered after the arrays found
 // from logical drives, until the client leaves the controller.
-TEST_F(DeleteDialogsTest, TheOnlyLogicalDrivesArrayStaysEmptyInTheTreeAfterTheReRead) {
+TEST_F(RoomOnTheOtherArrayTest, TheOnlyLogicalDrivesArrayStaysEmptyInTheTreeAfterTheReRead) {
   const Handle drive = LogicalDrive("0");
   ASSERT_TRUE(drive);
+  const Handle a = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}, {"ATTR_NAME_ARRAY_NUMBER", "0"}}, controller);
+  ASSERT_TRUE(a);
+  const std::string arrayId = a->GetValueFor("ATTR_NAME_UNIQUE_ID");
   ASSERT_TRUE(drive->Perform(drive->GetOperation("OPERATION_WRITE_DELETE_LOGICAL_DRIVE")).IsSuccess());
   ASSERT_EQ("B: 1 2\n", SavedArrays());
   for (int reread = 0; reread < 2; ++reread) {
@@ -265,6 +280,26 @@ TEST_F(DeleteDialogsTest, TheOnlyLogicalDrivesArrayStaysEmptyInTheTreeAfterTheRe
     }
     EXPECT_EQ((std::set<std::string>{"0: 1 2", "1:"}), tree) << reread;
   }
+
+  // A's id now names B's node, which lies on none of A's drives but has
+  // room: undone by the id alone, A's drive would be made on B's drives.
+  const Handle b = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}, {"ATTR_NAME_ARRAY_NUMBER", "0"}}, controller);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(arrayId, b->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+  const std::string controllerId = controller->GetValueFor("ATTR_NAME_UNIQUE_ID");
+  ASSERT_EQ(1u, ConfigMod::CommandManager.CanUndo(controllerId));
+  const std::string saved = ReadFile(TopologyPath());
+  const std::string log = TopologyPath() + ".commands";
+  std::ofstream(log, std::ios::trunc).close();
+  Sim::SetCommandLogPath(log);
+  const bool undone = ConfigMod::CommandManager.Undo(controllerId);
+  Sim::SetCommandLogPath("");
+  EXPECT_FALSE(undone);
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_NE(0, nlohmann::json::parse(line).value("cdb", "").compare(0, 2, "27")) << line;  // 0x27: a write
+  }
+  EXPECT_EQ(saved, ReadFile(TopologyPath()));
 }
 
 std::string Buttons(const VLKSAL::OperationPagePtr& page) {
