@@ -1,9 +1,11 @@
 // The argument vector to command words: whatever bytes a parameter's value
 // holds (quotes, backslashes, blanks, ";", "="), given as one argument or as
 // a configuration line, it reaches the command as that one value, byte for
-// byte, in the one command piece it was given in (a value quoted whole, as
-// in ldl="My Label", is read without the quotes); a configuration line the
-// tool cannot take whole leaves the command as it was.
+// byte but a label's tabs, which read as blanks, in the one command piece it
+// was given in (a value quoted whole, as in ldl="My Label", is read without
+// the quotes); a configuration line the tool cannot take whole leaves the
+// command as it was.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -50,7 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Free-text names, whose values keep their case.
     const std::string name = storage.size() % 2 == 0 ? "spassword=" : "logicaldrivelabel=";
     storage.push_back(name + value);
-    expected.push_back(name + ValueRead(value));
+    // A label's tab reads as a blank, as every tab of a command does; a
+    // secret keeps its tabs, byte for byte.
+    std::string read = ValueRead(value);
+    if (name != "spassword=") std::replace(read.begin(), read.end(), '\t', ' ');
+    expected.push_back(name + read);
   }
   std::vector<char*> argv;
   for (std::string& word : storage) argv.push_back(word.data());
