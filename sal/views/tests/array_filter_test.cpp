@@ -52,8 +52,9 @@ TEST_F(MixedArrayFilterTest, MixedTypesGetAnAllEntryFirst) {
 
 Handle Array(const std::string& key, const char* type, const char* number) {
   Handle array(new SalTest::Node("ATTR_VALUE_TYPE_ARRAY", key));
-  array->SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_TYPE", type));
-  array->SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_NUMBER", number));
+  // A null type or number leaves the attribute out.
+  if (type) array->SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_TYPE", type));
+  if (number) array->SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_NUMBER", number));
   SALGlobals.m_deviceManager.AddDevice("TN:" + key, array);
   return array;
 }
@@ -71,6 +72,12 @@ TEST(ArrayFilterRules, EntriesAndArrayNumbers) {
       {{{"D", "3"}, {"D", "3"}}, "ATTR_NAME_ARRAY_TYPE D{None:none[Label=1,0]}"},
       {{{"B", "0"}, {"A", "2"}, {"A", "1"}},
        "ATTR_NAME_ARRAY_TYPE STR_ALL{Array Type:A[Label=1,2]B[None=0]} A{None:none[Label=2,1]} B{None:none[None=0]}"},
+      // An array without a number is never exchanged, and none passes it.
+      {{{"D", "2"}, {"D", nullptr}, {"D", "1"}, {"D", "0"}}, "ATTR_NAME_ARRAY_TYPE D{None:none[Label=0,1,3,2]}"},
+      // An array without a type falls under the empty text, before every
+      // other.
+      {{{"A", "0"}, {nullptr, "1"}},
+       "ATTR_NAME_ARRAY_TYPE STR_ALL{Array Type:[None=1]A[None=0]} {None:none[None=1]} A{None:none[None=0]}"},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -335,6 +335,35 @@ TEST(PhysicalDevicesFilterTest, The4KnDriveIsCountedAfterThePlainDrives) {
       << "the drive without an interface forms the view of the empty text";
 }
 
+// A spare ahead of a data drive in the list and by every location field
+// (ports no controller of the topologies has):
+// in each bucket the data drive comes first all the same.
+TEST(PhysicalDevicesFilterTest, ADataDriveComesBeforeASpareWhateverItsLocation) {
+  const Handle root = (new Schema::ModRoot())->GetSelf();
+  const Handle controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
+  const struct {
+    const char* key;
+    const char* type;
+    const char* port;
+    const char* bay;
+  } drives[] = {{"s", "ATTR_VALUE_DRIVE_TYPE_SPARE", "7I", "1"}, {"d", "ATTR_VALUE_DRIVE_TYPE_DATA", "8I", "5"}};
+  for (const auto& d : drives) {
+    const Handle drive = SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", d.key);
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_TYPE", d.type));
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"));
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_PORT", d.port));
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_BOX", "1"));
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_BAY", d.bay));
+  }
+  VLKSAL_PRIVATE::SALGlobals.m_deviceManager.AddDevice(controller->GetUniqueId(), controller);
+  Common::vector<std::string>& selection = VLKSAL_PRIVATE::SALGlobals.m_selectedDeviceIds;
+  selection.clear();
+  selection.push_back(controller->GetUniqueId());
+  const std::string groups = "{STR_ENCLOSURE:TN:c[None=1,0]STR_PORT:STR_UNKNOWN[None=1,0]}";
+  EXPECT_EQ("STR_SHOW ATTR_VALUE_INTERFACE_SAS" + groups + " STR_ALL" + groups,
+            FilterText(VLKSAL::GetFilterInfo("TypePhysicalDevices")));
+}
+
 // A logical drive selected lists the extents below it, behind what the
 // list held; a drive selected lists none.
 TEST(PartitionListTest, ASelectedLogicalDriveListsItsExtents) {
