@@ -531,6 +531,7 @@ void StorageCLI::Remove(bool removeAllSpares, bool forced) {
       stop = true;
     } else if (spares == "?") {
       m_printer.PrintLine(listing);
+      // Untold, "array B remove spares=?" (spares-lab.json, drive 6's identify refused) ended 0 over an empty line.
       ReportListedDriveReadFailures(m_printer, AssociationOf(array, kSpareAssociation));
       stop = true;
     }

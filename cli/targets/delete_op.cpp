@@ -93,8 +93,9 @@ bool CDeleteOp::Perform(Handle device, Common::shared_ptr<Core::DeviceOperation>
     const Core::OperationReturn result = device->Perform(operation);
     if (result.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_EXTENDED_INFO,
                                  ConfigDrive::ATTR_VALUE_OPERATION_EXTENDED_INFO_GAP_NOT_CLOSED)) {
-      // The failure block alone would read as nothing deleted, while the drive is gone.
-      Refuse(m_printer, GetDeviceTypeText(device, 0) +
+      // The failed-operation error, then what stays changed: alone, "ld 1 delete" with the move of the
+      // drive behind it refused (0x54) would not tell that logicaldrive 1 and its data are gone.
+      Refuse(m_printer, std::string(CMFacade::kCommandFailedMessage) + " " + GetDeviceTypeText(device, 0) +
                             " was deleted, but the logical drives behind it could not be moved into its place.");
     } else {
       names.CheckChangeReturn(m_printer, result, "deleted");

@@ -21,7 +21,8 @@
 class CImplicitTarget {
  public:
   explicit CImplicitTarget(const CLIPrinter& printer) : m_target(printer), m_printer(printer) {}
-  // Not copyable, as its CTarget is not; nothing copies either.
+  // Not copyable, as its CTarget is not: the executor carries the remembered
+  // target from one command to the next as its text alone.
   CImplicitTarget(const CImplicitTarget&) = delete;
   CImplicitTarget& operator=(const CImplicitTarget&) = delete;
   virtual ~CImplicitTarget();

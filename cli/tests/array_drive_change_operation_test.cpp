@@ -395,4 +395,51 @@ TEST_F(ArrayDriveChangeOperationTest, AHealTakesADriveWithoutBlockCountsOnlyWher
   }
 }
 
+// The expand tree holds each unassigned drive's block count against the
+// array's blocks per drive (equal is enough); a drive that reports no
+// block count reads as 0 blocks, so it is offered only to an array whose
+// drives need none.
+TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeOffersADriveAsLargeAsTheArrayNeedsEachDrive) {
+  using Operations::ArrayDriveChange::ChildClass;
+  const struct {
+    const char* what;
+    bool arrayNeedsNothing;
+    int blocksAgainstArray;  // the drive's blocks less the array's; 1 for none
+    bool offered;
+  } cases[] = {
+      {"as large", false, 0, true},
+      {"one block smaller", false, -1, false},
+      {"no block count", false, 1, false},
+      {"no block count, array needing none", true, 1, true},
+  };
+  for (const auto& c : cases) {
+    const Handle controller = Controller();
+    ASSERT_TRUE(controller) << c.what;
+    const Handle array = Array(controller, "B");
+    ASSERT_TRUE(array) << c.what;
+    if (c.arrayNeedsNothing)
+      array->SetAttribute(Core::Attribute("ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE", Core::AttributeValue("0")));
+    const unsigned long long needed =
+        std::stoull(array->GetValueFor("ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE"));
+    ASSERT_TRUE(c.arrayNeedsNothing || needed > 0) << c.what;
+    const std::string id = IdOf(controller, "1I:1:8");
+    for (const Handle& drive : Operations::FindPhysicalDrives(controller)) {
+      if (drive->GetValueFor("ATTR_NAME_UNIQUE_ID") != id) continue;
+      if (c.blocksAgainstArray == 1)
+        drive->RemoveAttribute("ATTR_NAME_TOTAL_BLOCKS");
+      else
+        drive->SetAttribute(Core::Attribute("ATTR_NAME_TOTAL_BLOCKS",
+                                            Core::AttributeValue(std::to_string(c.blocksAgainstArray < 0 ? needed - 1 : needed))));
+    }
+    Operations::WriteExpandArray operation;
+    const Common::shared_ptr<Core::Capability> drives =
+        ChildClass(Operations::ArrayDriveChange::InstanceFor(ChildClass(operation.pCapabilitiesImpl(array),
+                                                                        "ATTR_NAME_EXPAND_TYPE"),
+                                                             "ATTR_VALUE_EXPAND_TYPE_ORIGINAL"),
+                   "ATTR_NAME_UNIQUE_ID");
+    ASSERT_TRUE(drives) << c.what;
+    EXPECT_EQ(c.offered, Operations::ArrayDriveChange::Offers(drives, id)) << c.what;
+  }
+}
+
 }  // namespace

@@ -566,6 +566,14 @@ TEST(ErrorReportTest, LayoutCodeAndUnavailableOperations) {
        "Error: " + std::string(70, 'a') + " b\n       " + std::string(9, 'b') + "\n       " + std::string(70, 'c')},
       {std::string(90, 'w') + "\nx", "Error: ", "Error: " + std::string(72, 'w') + "\n       " +
        std::string(18, 'w') + "\n       x"},
+      // A word that fills a line from its start is cut: at the text's
+      // start, or after a line end (no blank before it).
+      {std::string(80, 'w'), "", std::string(79, 'w') + "\nw"},
+      {"x\n" + std::string(73, 'y'), "Error: ", "Error: x\n       " + std::string(72, 'y') + "\n       y"},
+      // A NUL was never put on the line: moving the word takes off only its
+      // letters there and the blank, not the letter before the blank.
+      {std::string(69, 'a') + std::string(" b\0bbbb", 7), "Error: ",
+       "Error: " + std::string(69, 'a') + std::string("\n       b\0bbbb", 14)},
   };
   for (const Wrap& w : wraps) EXPECT_EQ(WrapText(w.text, w.prefix, 79), w.wrapped) << w.text;
   std::string words;

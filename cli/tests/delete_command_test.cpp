@@ -183,7 +183,10 @@ TEST_F(DeleteCommandTest, ARefusedMoveOfTheDriveBehindIsReported) {
   std::string output;
   EXPECT_EQ(1, Run("ctrl slot=2 ld 1 delete forced", output)) << output;
   EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(
-      output, "Error: logicaldrive 1 was deleted, but the logical drives behind it could not be moved into its place."))
+      output, "Error: This command did not complete properly. Please check your configuration for possible hardware or "
+              "configuration problems. Use the \"show\" command on devices to show additional details about the "
+              "configuration. logicaldrive 1 was deleted, but the logical drives behind it could not be moved into its "
+              "place."))
       << output;
   // Logical drive 2 stays where it was, as it was.
   json left = Saved()["controllers"][1]["arrays"][0]["logicalDrives"];

@@ -1,5 +1,7 @@
 #include "cli/words/cli_error.h"
 
+#include <algorithm>
+
 #include "cli/session/hypervisor_host.h"
 #include "cli/strings/string_mapper.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
@@ -96,10 +98,8 @@ std::string WrapText(const std::string& original, const std::string& prefix, siz
       size_t begin = 0;
       size_t end = 0;
       WordAt(text, i, begin, end);
-      const size_t wordLength = end - begin;
-      if (indent + wordLength > width || begin < 1 || text[begin - 1] != ' ' || i - begin >= line.size() - indent) {
-        // The word cannot fit on any line (or has no blank before it on
-        // this line): cut it here.
+      if (indent + (end - begin) > width) {
+        // The word cannot fit on any line: cut it here.
         breakLine();
         append(c);
         ++i;
@@ -109,7 +109,9 @@ std::string WrapText(const std::string& original, const std::string& prefix, siz
       // A line end inside the word still ends the line and indents the next:
       // copied along, the unavailable-operation refusal's "configuration.\nReason:"
       // put its reason at column 0 and counted the line before it into its width.
-      line.erase(line.size() - (i - begin) - 1);
+      const size_t nuls = static_cast<size_t>(std::count(text.begin() + begin, text.begin() + i, '\0'));
+      const size_t onLine = i - begin - nuls;  // the NULs were never put on the line
+      line.erase(line.size() - onLine - 1);
       breakLine();
       const size_t lineEnd = text.find('\n', begin);
       const size_t moved = lineEnd < end ? lineEnd : end;

@@ -129,7 +129,8 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
     plan->DeleteLogicalDrive(record->m_number);
     const Core::OperationReturn moved = plan->Commit(false);
     if (!moved.IsSuccess()) {
-      // The deletion stands; what failed is closing the gap behind it.
+      // The deletion stands and is said: with the move of drive 2 into drive 1's place refused, the
+      // commit's failure alone would tell "ld 1 delete" as a change that never happened.
       result = moved;
       result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_EXTENDED_INFO,
                                           Core::AttributeValue(Config::ATTR_VALUE_OPERATION_EXTENDED_INFO_GAP_NOT_CLOSED)));

@@ -185,7 +185,9 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
       continue;
     // A failed drive, or one of no valid size, is never offered: the data laid onto it would be lost.
     if (IsUnofferedDriveStatus(WeighedDriveStatus(*drive), psr)) continue;
-    if (!drive->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS) || Change::NumberOf(*drive, PD::ATTR_NAME_TOTAL_BLOCKS) < needed) continue;
+    // A drive without a block count reads as 0 blocks: too small for any
+    // array that needs blocks on each drive.
+    if (Change::NumberOf(*drive, PD::ATTR_NAME_TOTAL_BLOCKS) < needed) continue;
     offered.push_back(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   }
   const std::uint16_t dataDrives = Change::DataDriveCount(*array);
