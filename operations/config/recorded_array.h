@@ -29,8 +29,9 @@ namespace Operations {
 // tree still holds it, with no logical drive, is found, and making the
 // drive on it makes the array again on its own drives. An array holding
 // drives of its own under the number is another: after "ld 0 delete" of
-// array A's only drive, B numbered as A and expanded onto A's freed drives
-// lies on all of them, and the drive would be made on B.
+// array A's only drive and the deletion of the emptied A, B numbered as A
+// and expanded onto A's freed drives lies on all of them, and the drive
+// would be made on B.
 Common::shared_ptr<Core::Device> FindRecordedArray(const Common::shared_ptr<Core::Device>& controller,
                                                    const std::string& id, const PhysicalDriveMap& drives,
                                                    std::uint32_t logicalDrives);
