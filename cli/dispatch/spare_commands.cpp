@@ -303,6 +303,22 @@ bool RunSpareOperation(CLIPrinter& printer, const DeviceHandle& array, const Spa
   return false;
 }
 
+// Says which arrays were given their new spares (givenIds) and which of
+// the targets from the one at `from` on were left as they were.
+void TellGivenAndLeft(CLIPrinter& printer, const DeviceHandle& controller, const std::vector<std::string>& givenIds,
+                      const StorageUTILS::SelectedDevices& targets, std::size_t from) {
+  std::vector<std::string> leftIds;
+  for (std::size_t i = from; i < targets.size(); ++i) {
+    const std::string id = GetArrayOfDevice(targets[i].first)->GetValueFor(kUniqueId);
+    if (std::find(givenIds.begin(), givenIds.end(), id) == givenIds.end() &&
+        std::find(leftIds.begin(), leftIds.end(), id) == leftIds.end())
+      leftIds.push_back(id);
+  }
+  DeviceHandle root = controller;
+  while (root->GetParent()) root = root->GetParent();
+  CError::PrintError(printer, ChangeNames::OfTree(root).Tell(givenIds, leftIds, "given the new spares"), "", 1);
+}
+
 }  // namespace
 
 void StorageCLI::AddSpares(bool replace, bool forced) {
@@ -390,10 +406,14 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
   if (stop) return;
   const std::string modeValue = CMFacade::TranslateParameterValue(kRebuildMode, spareType);
   bool parsed = false;
+  // The arrays given their spares so far, and whether the error code was
+  // last set by a drive's failed read, told while drives were chosen.
+  std::vector<std::string> givenIds;
+  bool toldRead = false;
 
-  for (const auto& selected : utils.m_selectedDevices) {
+  for (std::size_t at = 0; at < utils.m_selectedDevices.size(); ++at) {
     if (stop) return;
-    DeviceHandle array = GetArrayOfDevice(selected.first);
+    DeviceHandle array = GetArrayOfDevice(utils.m_selectedDevices[at].first);
     const std::string arrayId = array->GetValueFor(kUniqueId);
     const DeviceHandle controller = GetControllerOfDevice(array);
     // The controller is read again and the array found anew before its
@@ -466,9 +486,19 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
       spares = ParsePhysicalDriveList(spares, m_printer, true);
       parsed = true;
     }
-    if (CError::GetErrorCode() != 0) return;
+    if (CError::GetErrorCode() != 0) {
+      // A failed read told while an earlier array's drives were chosen ends
+      // the command here with no failure of its own, so the arrays given
+      // their spares and those left are said: unsaid, "array all add
+      // spares=1:5*,1I:1:9 forced" on spares-lab.json without roaming
+      // spares and drive 5's identify refused told only the read, array A
+      // given its spare and array B left as it was.
+      if (toldRead && !givenIds.empty()) TellGivenAndLeft(m_printer, controller, givenIds, utils.m_selectedDevices, at);
+      return;
+    }
     Selection selection;
     if (!SelectSpareDrives(m_printer, array, controller, typeInstance, smallest, listing, spares, selection)) return;
+    toldRead = CError::GetErrorCode() != 0;
     if (failedSpare && !Ask(forced, kFailedSparesQuestion)) return;
     const bool changed = array->GetValueFor(kRebuildMode) != modeValue;
     std::vector<std::string> ids;
@@ -486,7 +516,11 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
     // One id per drive of the new spare set, then the spare type.
     SpareArguments arguments = SpareIds(ids);
     arguments.emplace_back(kRebuildMode, modeValue);
-    (void)RunSpareOperation(m_printer, array, arguments, kAddFailed);
+    if (RunSpareOperation(m_printer, array, arguments, kAddFailed)) {
+      givenIds.push_back(arrayId);
+    } else {
+      toldRead = false;
+    }
   }
 }
 

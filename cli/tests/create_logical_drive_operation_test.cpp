@@ -42,6 +42,7 @@
 #include "operations/config/write_create_array_and_r0.h"
 #include "operations/config/write_create_caching_logical_drive.h"
 #include "operations/config/write_create_logical_drive.h"
+#include "operations/config/write_delete_array.h"
 #include "operations/config/write_delete_logical_drive.h"
 #include "operations/config/write_expand_array.h"
 #include "operations/config/write_undo_redo.h"
@@ -785,6 +786,61 @@ TEST_P(RedoBesideAnotherArrayTest, MakesNothingOnTheArrayInThePlaceOfTheOneTaken
 INSTANTIATE_TEST_SUITE_P(MadeBeforeOrAfterTheUndo, RedoBesideAnotherArrayTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "NumberedAsA" : "MadeInAsPlace"); });
 
+// Array A's only drive, on 1I:1:3 and 1I:1:4, goes (by a recorded deletion,
+// or by the undo of its recorded creation); the controller numbers array B,
+// which holds a drive of its own, as A, and B is then expanded onto A's
+// freed drives, which records nothing. B now lies on every drive A had, as
+// an expanded A would: the replay makes nothing on B.
+class ReplayOnArrayExpandedOntoFreedDrivesTest : public CreateLogicalDriveOperationTest,
+                                                 public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReplayOnArrayExpandedOntoFreedDrivesTest, MakesNothingOnTheArrayThatTookTheNumber) {
+  const bool deletion = GetParam();
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {2, 3});
+  ASSERT_TRUE(array);
+  ASSERT_TRUE(CreateOn(array, deletion ? Unrecorded(Raid1("1024000")) : Raid1("1024000")).IsSuccess());
+  const Handle other = NewArray(Controller(1), {4, 5});
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(CreateOn(other, Unrecorded(Raid1("512000"))).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  if (deletion) {
+    const Handle drive = *Operations::FindLogicalDrives(ArrayNumbered(controller, "0")).begin();
+    ASSERT_TRUE(drive->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
+  } else {
+    ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  }
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_EQ(1u, SavedController(1)["arrays"].size());
+  // The tree keeps A, emptied, behind B, on its drives, until it is
+  // deleted, which records nothing.
+  const Handle emptied = ArrayNumbered(controller, "1");
+  ASSERT_TRUE(emptied);
+  ASSERT_TRUE(emptied->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteArray())).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_EQ(1u, Operations::FindArrays(controller).size());
+  const Handle numberedAsA = ArrayNumbered(controller, "0");
+  ASSERT_TRUE(numberedAsA) << "B is numbered as A";
+  const Common::shared_ptr<Core::DeviceOperation> expand(new Operations::WriteExpandArray());
+  Core::SetExplicitArgument(*expand, "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL");
+  for (int number : {2, 3}) Core::SetExplicitArgument(*expand, Dev::ATTR_NAME_UNIQUE_ID, Id(Drive(controller, number)));
+  const Core::OperationReturn expanded = numberedAsA->Perform(expand);
+  ASSERT_TRUE(expanded.IsSuccess()) << expanded.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  (void)Operations::ReenumerateAll(controller);
+  const json saved = SavedController(1)["arrays"];
+  ASSERT_EQ(1u, saved.size());
+  ASSERT_EQ(4u, saved[0]["dataDrives"].size()) << saved.dump();
+  ASSERT_EQ(1u, saved[0]["logicalDrives"].size());
+
+  if (deletion)
+    ExpectRefusedAndNothingWritten<Operations::WriteUndo>(controller, "B keeps its one drive");
+  else
+    ExpectRefusedAndNothingWritten<Operations::WriteRedo>(controller, "B keeps its one drive");
+}
+
+INSTANTIATE_TEST_SUITE_P(DeletionOrCreation, ReplayOnArrayExpandedOntoFreedDrivesTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "UndoOfDeletion" : "RedoOfCreation"); });
 // A redo whose drive takes another number than the first run's is undone
 // by the number it took: the other drive, now holding the old number, stays.
 TEST_F(CreateLogicalDriveOperationTest, TheUndoOfARedoTakesOffTheDriveTheRedoMade) {

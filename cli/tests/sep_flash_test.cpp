@@ -53,6 +53,19 @@ class SepFlashTest : public qmvlk_test::DiagnosticsToolTest {
     std::ifstream in(m_dir.file(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+  // The length of the whole records in the first 15,000 characters or so
+  // of S-record text: one command of more than 11,263 characters closes
+  // within them, the next does not.
+  static std::size_t RecordsHead(const std::string& text) {
+    std::size_t head = 0;
+    while (head < 15000) head = text.find("\r\n", head) + 2;
+    return head;
+  }
+  // The S-record text with a line that is no record after its first head
+  // characters.
+  static std::string WithLineThatIsNoRecord(const std::string& text, std::size_t head) {
+    return text.substr(0, head) + "this is no record\r\n" + text.substr(head);
+  }
 
   // The run's pauses (0x98, with their block field), WRITE BUFFERs to
   // devices and resumes (0x99), in order.
@@ -411,16 +424,13 @@ TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordGoesToTheSepAsItIs) {
 // its firmware. Text of blank lines only sends nothing and fails too.
 TEST_F(SepFlashTest, AnSRecordImageThatEndsEarlySendsTheRecordsBeforeAndFailsWithoutTheActivation) {
   const std::string text = FileText("sep-srec.txt");
-  // The whole records of the first 15,000 characters or so: one command
-  // of more than 11,263 characters closes within them, the next does not.
-  std::size_t head = 0;
-  while (head < 15000) head = text.find("\r\n", head) + 2;
+  const std::size_t head = RecordsHead(text);
   const struct {
     const char* file;
     std::string bytes;
     std::size_t commands;  // text commands (3B 0E) sent
   } kCases[] = {
-      {"garbage.txt", text.substr(0, head) + "this is no record\r\n" + text.substr(head), 1},
+      {"garbage.txt", WithLineThatIsNoRecord(text, head), 1},
       {"cut.txt", text.substr(0, head) + text.substr(head, 20), 1},
       {"blank.txt", "\r\n\r\n  \r\n", 0},
   };
@@ -489,9 +499,7 @@ TEST_F(SepFlashTest, AnSRecordImageFollowedByTextThatIsNoRecordIsFlashedWhole) {
 // closed before the early end.
 TEST_F(SepFlashTest, TheDiagnosticsToolHandsAnSRecordImageThatEndsEarlyToTheOperation) {
   const std::string text = FileText("sep-srec.txt");
-  std::size_t head = 0;
-  while (head < 15000) head = text.find("\r\n", head) + 2;
-  qmvlk_test::WriteFile(m_dir.file("garbage.txt"), text.substr(0, head) + "this is no record\r\n" + text.substr(head));
+  qmvlk_test::WriteFile(m_dir.file("garbage.txt"), WithLineThatIsNoRecord(text, RecordsHead(text)));
   const struct {
     const char* sep;
     std::uint8_t mode;  // of the WRITE BUFFERs that carry the image

@@ -226,8 +226,9 @@ TEST_F(SpareCommandsProcessTest, AnUnassignedDriveWithItsIdentifyRefusedIsToldNo
       {false, "ctrl slot=0 array B add spares=1:4* forced", 0, nullptr, false, {"1I:1:7"}},
       // Told while array A's drives are chosen, the unread drive's error
       // ends the command before array B: A takes 1I:1:9 (its failed spare
-      // 1I:1:8 goes), B is left as it was.
-      {false, "ctrl slot=0 array all add spares=1:5*,1I:1:9 forced", 1, nullptr, true, {"1I:1:7"},
+      // 1I:1:8 goes), B is left as it was, and both are said.
+      {false, "ctrl slot=0 array all add spares=1:5*,1I:1:9 forced", 1,
+       "Error: array A was given the new spares; array B was left as it was.", true, {"1I:1:7"},
        {"1I:1:7", "1I:1:9"}},
   };
   const std::string told = "Error: physicaldrive 1:5: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.";

@@ -56,6 +56,8 @@ class WriteDeleteLogicalDrive : public Schema::VisitorLogicalDrive,
   // The array's data drives at the deletion: the undo makes the drive again
   // only on an array that still lies on all of them.
   PhysicalDriveMap m_arrayDrives;
+  // The array's logical drives with the deleted one, at the deletion.
+  std::uint32_t m_arrayLogicalDrives = 0;
   std::string m_visibility;
   std::string m_raid;
   std::string m_stripeSize;
