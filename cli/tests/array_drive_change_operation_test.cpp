@@ -398,19 +398,21 @@ TEST_F(ArrayDriveChangeOperationTest, AHealTakesADriveWithoutBlockCountsOnlyWher
 // The expand tree holds each unassigned drive's block count against the
 // array's blocks per drive (equal is enough); a drive that reports no
 // block count reads as 0 blocks, so it is offered only to an array whose
-// drives need none.
+// drives need none. A 4K-native drive is never offered.
 TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeOffersADriveAsLargeAsTheArrayNeedsEachDrive) {
   using Operations::ArrayDriveChange::ChildClass;
   const struct {
     const char* what;
     bool arrayNeedsNothing;
     int blocksAgainstArray;  // the drive's blocks less the array's; 1 for none
+    bool fourKNative;
     bool offered;
   } cases[] = {
-      {"as large", false, 0, true},
-      {"one block smaller", false, -1, false},
-      {"no block count", false, 1, false},
-      {"no block count, array needing none", true, 1, true},
+      {"as large", false, 0, false, true},
+      {"one block smaller", false, -1, false, false},
+      {"no block count", false, 1, false, false},
+      {"no block count, array needing none", true, 1, false, true},
+      {"as large, 4K-native", false, 0, true, false},
   };
   for (const auto& c : cases) {
     const Handle controller = Controller();
@@ -430,6 +432,8 @@ TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeOffersADriveAsLargeAsTheArray
       else
         drive->SetAttribute(Core::Attribute("ATTR_NAME_TOTAL_BLOCKS",
                                             Core::AttributeValue(std::to_string(c.blocksAgainstArray < 0 ? needed - 1 : needed))));
+      if (c.fourKNative)
+        drive->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue("ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN")));
     }
     Operations::WriteExpandArray operation;
     const Common::shared_ptr<Core::Capability> drives =
@@ -439,6 +443,70 @@ TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeOffersADriveAsLargeAsTheArray
                    "ATTR_NAME_UNIQUE_ID");
     ASSERT_TRUE(drives) << c.what;
     EXPECT_EQ(c.offered, Operations::ArrayDriveChange::Offers(drives, id)) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// C holds one RAID 50 logical drive of two parity groups over six data
+// drives: the original expansion adds drives two at a time (the group
+// count), the one that adds parity groups three at a time (the drives per
+// group), and only where the controller supports parity groups. A stripe
+// the controller cannot transform leaves no expansion and says why.
+TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeStepsByParityGroupsAndStopsAtTheTransformableStripe) {
+  using Operations::ArrayDriveChange::ChildClass;
+  using Operations::ArrayDriveChange::InstanceFor;
+  const struct {
+    const char* what;
+    bool mpg;
+    const char* stripeLimit;  // nullptr: the controller has no limit
+    const char* originalStep;  // nullptr: not offered
+    const char* groupsStep;
+    const char* reason;  // the root's reason when nothing is offered
+  } cases[] = {
+      {"with parity groups", true, nullptr, "2", "3", nullptr},
+      {"without parity groups", false, nullptr, "2", nullptr, nullptr},
+      {"no stripe fits", false, "0", nullptr, nullptr, "ATTR_VALUE_UNAVAILABLE_REASON_MAX_PHYSICAL_DRIVE_AND_STRIPE_SIZE_REACHED"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Handle controller = Controller();
+    ASSERT_TRUE(controller);
+    const Handle array = Array(controller, "C");
+    ASSERT_TRUE(array);
+    controller->SetAttribute(Core::Attribute(
+        "ATTR_NAME_MPG_SUPPORTED", Core::AttributeValue(c.mpg ? "ATTR_VALUE_MPG_SUPPORTED_TRUE" : "ATTR_VALUE_MPG_SUPPORTED_FALSE")));
+    if (c.stripeLimit) {
+      controller->SetAttribute(Core::Attribute("ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE", Core::AttributeValue(c.stripeLimit)));
+      controller->SetAttribute(Core::Attribute("ATTR_NAME_TRANSFORMATION_CACHE_SIZE", Core::AttributeValue("65536")));
+    } else {
+      controller->RemoveAttribute("ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE");
+    }
+    Operations::WriteExpandArray operation;
+    const Common::shared_ptr<Core::Capability> root = operation.pCapabilitiesImpl(array);
+    ASSERT_TRUE(root);
+    const Common::shared_ptr<Core::Capability> types = ChildClass(root, "ATTR_NAME_EXPAND_TYPE");
+    EXPECT_EQ(c.reason ? c.reason : "", root->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+    EXPECT_EQ(c.reason != nullptr, !types);
+    const struct {
+      const char* type;
+      const char* step;
+      bool isDefault;
+    } expected[] = {{"ATTR_VALUE_EXPAND_TYPE_ORIGINAL", c.originalStep, true},
+                    {"ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS", c.groupsStep, false}};
+    for (const auto& e : expected) {
+      const Common::shared_ptr<Core::Capability> instance = InstanceFor(types, e.type);
+      EXPECT_EQ(e.step != nullptr, static_cast<bool>(instance)) << e.type;
+      if (!e.step || !instance) continue;
+      EXPECT_EQ(e.isDefault, instance->HasAttributeAndIs("ATTR_NAME_DEFAULT_VALUE", "ATTR_VALUE_DEFAULT_VALUE_TRUE"))
+          << e.type;
+      const Common::shared_ptr<Core::Capability> drives = ChildClass(instance, "ATTR_NAME_UNIQUE_ID");
+      ASSERT_TRUE(drives) << e.type;
+      EXPECT_EQ(e.step, drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM")) << e.type;
+      EXPECT_EQ(e.step, drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT")) << e.type;
+    }
   }
 }
 

@@ -179,7 +179,10 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
   for (const Handle& drive : FindPhysicalDrives(controller)) {
     // A text the array lacks reads as empty, and matches only a drive that
     // carries the attribute with an empty text.
-    if (!drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
+    // Only drives of the plain physical-drive type: a 4K-native drive is
+    // never offered.
+    if (!drive->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
+        !drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
         !drive->HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, interface) ||
         !drive->HasAttributeAndIs(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, recording))
       continue;
