@@ -35,7 +35,10 @@ bool RefusedFile(CLIPrinter& printer, const std::string& file, FlashKind kind, s
                           std::to_string(read.fileSize) + " bytes, of at most " + std::to_string(maximum) + ".");
       return true;
     case FirmwareFileProblem::kShortRead:
-      Refuse(printer, "Invalid parameters. file " + file + " could not be read whole.");
+      // Unreadable, as an empty file: a text that sysfs gives a page as its
+      // length (/sys/class/net/lo/ifalias) would otherwise go out as a page
+      // of which the file filled no byte.
+      Refuse(printer, "Invalid parameters. file cannot be opened.");
       return true;
   }
   return true;

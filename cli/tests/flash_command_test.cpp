@@ -174,7 +174,7 @@ TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
       {"ctrl slot=0 flash file=empty.bin", "", "Invalid parameters. file cannot be opened."},
       {"ctrl slot=0 flash file=huge.bin", "", "huge.bin is too large for the controller"},
       // sysfs gives a page as the length of a few bytes of text.
-      {"ctrl slot=0 flash file=/sys/devices/system/cpu/online", "", "online could not be"},
+      {"ctrl slot=0 flash file=/sys/devices/system/cpu/online", "", "Invalid parameters. file cannot be opened."},
       {"ctrl slot=0 flash", "", "Invalid parameters. file must be specified."},
       {"ctrl all flash file=ctrl-170.bin", "", "Flashing works on one device at a time"},
       {"ctrl slot=0 flash file=ctrl-170.bin mode=7", "", "mode"},
