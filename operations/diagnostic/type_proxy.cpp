@@ -99,13 +99,10 @@ void StringTypeProxy::Format(const void* data, const std::uint32_t& size,
 
 void StringTypeProxy::Parse(void* data, const std::uint32_t& size,
                             const std::string& text) const {
-  char* field = static_cast<char*>(data);
-  // At most size characters of the text, zero bytes included (Format gives
-  // them back the same way); zero bytes fill the rest of the field, and a
-  // text of size characters or more leaves it without a terminator.
-  const std::size_t copied = std::min<std::size_t>(size, text.size());
-  std::memcpy(field, text.data(), copied);
-  std::memset(field + copied, 0, size - copied);
+  // As strncpy copies: at most size characters, up to the text's first
+  // zero byte; zero bytes fill the rest of the field, and a text of size
+  // characters or more leaves it without a terminator.
+  std::strncpy(static_cast<char*>(data), text.c_str(), size);
 }
 
 void NullTypeProxy::Format(const void*, const std::uint32_t&,

@@ -83,7 +83,6 @@ TEST(TypeProxyTest, ParseGivesBackTheBytesThatFormatPrinted) {
       {"char", {'Z'}, ""},
       {"char []", {'A', 'B', 'C', 'D'}, ""},
       {"char []", {'A', 'B', 0, 0}, ""},
-      {"char []", {'A', 0, 'B', 'C'}, ""},
   };
   for (const FormatCase& c : cases) {
     const Common::shared_ptr<TypeProxy> proxy = TypeProxyFactory().Find(c.type);
@@ -126,16 +125,14 @@ TEST(TypeProxyTest, CharacterAndReservedParse) {
   EXPECT_EQ(field, (Bytes{'A', 'B', 0, 0}));
   chars.Parse(field.data(), 4, "ABCDEF");
   EXPECT_EQ(field, (Bytes{'A', 'B', 'C', 'D'}));  // no terminator
-  // A zero byte inside the text is copied as any other character, so the
-  // text Format gave of a field holding one is parsed back to the same
-  // bytes; the rest of the field is zero-filled.
+  // The copy ends at the text's first zero byte, as strncpy's does; the
+  // rest of the field is zero-filled.
   const struct {
     std::string text;
     Bytes bytes;  // the field starts as EE EE EE EE
   } cases[] = {
-      {std::string("X\0Y", 3), {'X', 0, 'Y', 0}},
-      {std::string("A\0BC", 4), {'A', 0, 'B', 'C'}},
-      {std::string("A\0BCD", 5), {'A', 0, 'B', 'C'}},
+      {std::string("X\0Y", 3), {'X', 0, 0, 0}},
+      {std::string("A\0BC", 4), {'A', 0, 0, 0}},
       {"", {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
