@@ -35,9 +35,10 @@ bool RefusedFile(CLIPrinter& printer, const std::string& file, FlashKind kind, s
                           std::to_string(read.fileSize) + " bytes, of at most " + std::to_string(maximum) + ".");
       return true;
     case FirmwareFileProblem::kShortRead:
-      // Unreadable, as an empty file: a text that sysfs gives a page as its
-      // length (/sys/class/net/lo/ifalias) would otherwise go out as a page
-      // of which the file filled no byte.
+      // A read that ends at its first byte (/sys/class/net/lo/ifalias: a
+      // length of 4096, no byte) leaves no data, as an empty file does. One
+      // that ends later (a file cut while it is read, a failed read) would
+      // flash the bytes read as the image, a cut firmware: refused alike.
       Refuse(printer, "Invalid parameters. file cannot be opened.");
       return true;
   }
