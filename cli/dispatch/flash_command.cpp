@@ -8,9 +8,9 @@
 //
 // One device only: a target that selects several is refused, nothing
 // flashed. A file longer than the device takes is refused unread; one that
-// cannot be read whole, or a component package that does not unpack, is
-// refused, naming the file. What the image holds is the operation's to
-// judge.
+// cannot be read whole is refused as an empty one is; a component package
+// that does not unpack is refused, naming the file. What the image holds
+// is the operation's to judge.
 #include <cstdint>
 #include <string>
 #include <vector>

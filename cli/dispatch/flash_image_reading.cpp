@@ -35,7 +35,11 @@ bool RefusedFile(CLIPrinter& printer, const std::string& file, FlashKind kind, s
                           std::to_string(read.fileSize) + " bytes, of at most " + std::to_string(maximum) + ".");
       return true;
     case FirmwareFileProblem::kShortRead:
-      Refuse(printer, "Invalid parameters. file " + file + " could not be read whole.");
+      // A read that ends at its first byte (/sys/class/net/lo/ifalias: a
+      // length of 4096, no byte) leaves no data, as an empty file does. One
+      // that ends later (a file cut while it is read, a failed read) would
+      // flash the bytes read as the image, a cut firmware: refused alike.
+      Refuse(printer, "Invalid parameters. file cannot be opened.");
       return true;
   }
   return true;

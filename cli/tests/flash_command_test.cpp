@@ -4,7 +4,6 @@
 // run sent is read from the simulator's command log, what the controller
 // kept from the saved topology.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,12 +11,14 @@
 #include <sstream>
 
 #include "cli/tests/diagnostics_tool_fixture.h"
+#include "common/tests/empty_text_with_length.h"
 
 namespace {
 
 using nlohmann::json;
 using qmvlk_test::BlockField;
 using qmvlk_test::BmicOpcode;
+using qmvlk_test::IsEmptyTextWithLength;
 using qmvlk_test::Child;
 using qmvlk_test::Sent;
 
@@ -131,11 +132,7 @@ TEST_F(FlashCommandTest, AFailedSegmentEndsTheTransferWithOnlyTheResume) {
 // succeeds, as an image of length 0 does.
 TEST_F(FlashCommandTest, AnOperationFileThatReadsNoByteSendsNothingAndSucceeds) {
   const std::string path = "/sys/class/net/lo/ifalias";
-  struct stat info {};
-  std::string text;
-  if (::stat(path.c_str(), &info) != 0 || info.st_size <= 0 || !std::getline(std::ifstream(path), text).eof() ||
-      !text.empty())
-    GTEST_SKIP() << path << " is not an empty text with a length here";
+  if (!IsEmptyTextWithLength(path)) GTEST_SKIP() << path << " is not an empty text with a length here";
   const std::string before = qmvlk_test::ReadFile(m_topology);
   EXPECT_EQ(Run({"ctrl", "slot=0", "perform", "OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE",
                  "ATTR_NAME_FIRMWARE_FILE_NAME=" + path}),
@@ -164,17 +161,20 @@ TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
     put(84, 50);   // its length
     std::ofstream(m_dir.file("package.bin"), std::ios::binary).write(package.data(), 200);
   }
-  const struct {
-    const char* command;
+  struct Case {
+    std::string command;
     const char* input;
     const char* message;
-  } kCases[] = {
+  };
+  std::vector<Case> cases = {
       {"ctrl slot=0 flash file=missing.bin", "", "Invalid parameters.  Regular file does not exist."},
       {"ctrl slot=0 flash file=folder", "", "Invalid parameters.  Regular file does not exist."},
       {"ctrl slot=0 flash file=empty.bin", "", "Invalid parameters. file cannot be opened."},
       {"ctrl slot=0 flash file=huge.bin", "", "huge.bin is too large for the controller"},
-      // sysfs gives a page as the length of a few bytes of text.
-      {"ctrl slot=0 flash file=/sys/devices/system/cpu/online", "", "online could not be"},
+      // sysfs gives a page as the length of a few bytes of text: a read
+      // that ends short of the length, as one of a file cut while it is
+      // read, whose bytes would go out as a cut image.
+      {"ctrl slot=0 flash file=/sys/devices/system/cpu/online", "", "Invalid parameters. file cannot be opened."},
       {"ctrl slot=0 flash", "", "Invalid parameters. file must be specified."},
       {"ctrl all flash file=ctrl-170.bin", "", "Flashing works on one device at a time"},
       {"ctrl slot=0 flash file=ctrl-170.bin mode=7", "", "mode"},
@@ -182,7 +182,11 @@ TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
       // A drive flash asks first; where it cannot ask, nothing is sent.
       {"ctrl slot=0 pd 1I:1:1 flash file=ctrl-170.bin", "n\n", "you must use the \"forced\" flag"},
   };
-  for (const auto& c : kCases) {
+  // A file whose reading ends at its first byte gives no data.
+  if (IsEmptyTextWithLength("/sys/class/net/lo/ifalias"))
+    cases.push_back(
+        {"ctrl slot=0 flash file=/sys/class/net/lo/ifalias", "", "Invalid parameters. file cannot be opened."});
+  for (const auto& c : cases) {
     EXPECT_EQ(RunCli(c.command, c.input), 1) << c.command << "\n" << m_output;
     EXPECT_NE(m_output.find(c.message), std::string::npos) << c.command << "\n" << m_output;
     EXPECT_EQ(m_output.find("Flashing in progress"), std::string::npos) << c.command;

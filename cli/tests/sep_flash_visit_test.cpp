@@ -20,6 +20,7 @@
 #include "operations/flash/write_flash_sep_firmware.h"
 #include "operations/flash/write_flash_ses_firmware.h"
 #include "cli/tests/simulated_app_fixture.h"
+#include "common/tests/empty_text_with_length.h"
 
 namespace {
 
@@ -112,6 +113,45 @@ TEST_F(SepFlashVisitTest, TheFlashPausesFirstAndASepThatMayNotBeFlashedIsLeftWit
     EXPECT_LE(1u, Sent(0x98));
     EXPECT_LE(1u, Sent(0x99));
   }
+}
+
+// The file form refuses a file whose reading ends at its first byte
+// (/sys/class/net/lo/ifalias, a page long by its size) with EIO, and sends
+// nothing: taken as an image of no byte, the E then F SEP 15874 would get
+// its activation after a download of nothing, start the image an earlier
+// download without a reset left pending (sep-ef.bin, 1.50), and the
+// flash of the empty file would read as done.
+TEST_F(SepFlashVisitTest, AFileThatReadsNoByteIsRefusedAndActivatesNothingLeftPending) {
+  const std::string empty = "/sys/class/net/lo/ifalias";
+  if (!qmvlk_test::IsEmptyTextWithLength(empty)) GTEST_SKIP() << empty << " is not an empty text with a length here";
+  const Common::shared_ptr<Core::Device> sep = SepOfRevision("1.40");
+  ASSERT_TRUE(sep);
+  std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/sep-ef.bin", std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const Operations::FirmwareImage image(std::move(bytes));
+  Common::shared_ptr<Core::DeviceOperation> download(new Operations::WriteFlashSEPFirmware());
+  Core::SetExplicitArgument(download, FSEP::ATTR_NAME_BUFFER_ADDRESS, image.AsArgument());
+  Core::SetExplicitArgument(download, FSEP::ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::to_string(image.Size())));
+  Core::SetExplicitArgument(download, FSEP::ATTR_NAME_RESET_SEP,
+                            Core::AttributeValue(std::string(FSEP::ATTR_VALUE_RESET_SEP_FALSE)));
+  ASSERT_TRUE(sep->Perform(download).IsSuccess());
+  const nlohmann::json pending = SavedTopology()["controllers"][0]["enclosures"][2]["sep"];
+  ASSERT_EQ("1.50", pending.value("pendingRevision", "")) << pending.dump();
+
+  m_port->GetCounters().Reset();
+  Common::shared_ptr<Core::DeviceOperation> flash(new Operations::WriteFlashSEPFirmware());
+  Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_FIRMWARE_FILE_NAME, Core::AttributeValue(empty));
+  const Core::OperationReturn result = sep->Perform(flash);
+  EXPECT_EQ("ATTR_VALUE_STATUS_FAILURE", result.GetValueFor("ATTR_NAME_STATUS"));
+  EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_READ_ERROR",
+            result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"));
+  EXPECT_EQ("5", result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO"));
+  EXPECT_EQ(0u, WriteBuffers());
+  EXPECT_EQ(1u, Sent(0x98));
+  EXPECT_EQ(1u, Sent(0x99));
+  const nlohmann::json after = SavedTopology()["controllers"][0]["enclosures"][2]["sep"];
+  EXPECT_EQ("1.40", after.value("revision", ""));
+  EXPECT_EQ("1.50", after.value("pendingRevision", "")) << after.dump();
 }
 
 // A mode E SEP (15873, a product of 256-byte chunks) gets its image in

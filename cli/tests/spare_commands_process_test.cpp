@@ -253,6 +253,63 @@ TEST_F(SpareCommandsProcessTest, AnUnassignedDriveWithItsIdentifyRefusedIsToldNo
   }
 }
 
+// Three arrays, drive 5's identify refused from its second read on (after
+// array A took its spares): array B's choice tells that failed read. Where
+// B then takes its spares, the command ends before C and says which arrays
+// were given them; where B's set is refused, the set's own failure text
+// ends it, with no line of the arrays given and left.
+TEST_F(SpareCommandsProcessTest, AReadToldOnALaterArrayIsFollowedByTheArraysGivenAndLeft) {
+  const char* const kAddFailed =
+      "Error: One or more drives could not be added as spares because either they are in a bad state or are too "
+      "small for the targeted array.";
+  const struct {
+    bool refuseSetOfB;
+    const char* shown;  // nullptr: no line of arrays given and left
+    std::vector<std::string> sparesOfB;
+  } cases[] = {
+      {false, "Error: array A and array B were given the new spares; array C was left as it was.",
+       {"1I:1:7", "1I:1:9"}},
+      {true, nullptr, {"1I:1:7"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refuseSetOfB ? "B's set refused" : "B's set taken");
+    Load("spares-lab.json");
+    nlohmann::json& controller = m_parsed["controllers"][0];
+    controller["information"]["identify"]["evenMoreFlags"] = "0x20019200";  // no roaming spares
+    controller["faults"] = {{{"opcode", "0x15"}, {"commandStatus", 4}, {"drive", 5}, {"after", 1}}};
+    if (c.refuseSetOfB) controller["faults"].push_back({{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}});
+    nlohmann::json& drives = controller["physicalDrives"];
+    for (auto& drive : drives)
+      if (drive["location"] == "1I:1:9") drive["sizeBlocks"] = 2344225968;
+    for (int number : {10, 11}) {
+      nlohmann::json drive = drives[0];
+      drive["number"] = number;
+      drive["location"] = "1I:1:" + std::to_string(number + 1);
+      drive["serialNumber"] = "CVXSP00000" + std::to_string(number + 1);
+      drives.push_back(drive);
+    }
+    controller["arrays"].push_back(
+        {{"id", "C"},
+         {"dataDrives", {"1I:1:11", "1I:1:12"}},
+         {"spares", nlohmann::json::array()},
+         {"logicalDrives", {{{"number", 2}, {"raidLevel", "1"}, {"sizeBlocks", 2344191360}, {"name", "more"}}}}});
+    Save();
+    std::string output;
+    EXPECT_EQ(1, Run("ctrl slot=0 array all add spares=1:5*,1I:1:9 forced", output)) << output;
+    EXPECT_TRUE(Has(output, "Error: physicaldrive 1:5: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read."))
+        << output;
+    EXPECT_EQ(c.refuseSetOfB, Has(output, kAddFailed)) << output;
+    if (c.shown) {
+      EXPECT_TRUE(Has(output, c.shown)) << output;
+    } else {
+      EXPECT_FALSE(Has(output, "was left as it was")) << output;
+    }
+    EXPECT_EQ((std::vector<std::string>{"1I:1:7", "1I:1:9"}), Spares("A")) << output;
+    EXPECT_EQ(c.sparesOfB, Spares("B")) << output;
+    EXPECT_EQ(std::vector<std::string>{}, Spares("C")) << output;
+  }
+}
+
 // A spare of two arrays is one drive to a command on "pd all": the drives
 // are failed from the first listed on, and the one failed is not named
 // among those left in service.

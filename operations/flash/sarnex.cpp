@@ -148,6 +148,8 @@ void Sarnex::CtrlInstruction::SetControlCode(std::uint8_t code) {
 }
 
 void Sarnex::CtrlInstruction::AddParameter(std::uint8_t byte) {
+  // A sixteenth byte is not kept: written on, it would lie past the 15-byte
+  // field, and its record byte 40 past the 40-byte record.
   if (m_parameterCount >= m_parameters.size()) return;
   m_parameters[m_parameterCount++] = byte;
   ++m_actionLength;

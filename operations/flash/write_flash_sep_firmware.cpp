@@ -291,6 +291,11 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
     pause.emplace(sep, holdHotPlug);
     Common::DebugLog::PrintfMask(kFlashLogMask, "Pause background activity completed");
   }
+  // A file whose reading ends at its first byte (/sys/class/net/lo/ifalias,
+  // a page long by its size) fails with EIO, not taken as an image of no
+  // byte: SEP 15874 on sep-flash-lab, E then F, would get its activation
+  // after a download of nothing and start what an earlier one left pending
+  // (sep-ef.bin sent without a reset), told as this file flashed.
   FirmwareImage image;
   if (TakeFirmwareImage(*this, kMaximumSEPImageSize, image, result)) FlashImage(*this, device, image, viaController, result);
   if (pause) {

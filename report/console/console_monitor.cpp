@@ -197,22 +197,24 @@ void ConsoleMonitor::CancelNotify() {
 void ConsoleMonitor::Stop() {
   if (!m_thread.joinable()) return;
   {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_stopWhenIdle) {
-      // A one-shot thread is let run to its first idle answer, for 10 s at
-      // most, before the cancel: every capture stops its monitor at once
-      // after Start, and a cancel whenever the thread had begun first (one
-      // capture in seven on a loaded machine) would hand back a log without
-      // the lines the controller still holds, and say nothing.
-      const auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerWaitMicroseconds);
-      m_changed.wait_until(lock, limit, [this] { return m_threadEnded; });
-    }
-    // A thread that has not begun would never meet the cancel: it ends as
-    // it begins.
-    if (!m_running && !m_threadEnded) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // A thread that has not begun when the cancel looks would never meet
+    // it and, not one-shot, poll for ever (a monitor stopped right after
+    // Start): it ends as it begins.
+    if (!m_running && !m_threadEnded && !m_stopWhenIdle) {
       m_stopAsked = true;
       m_keepPolling = false;
     }
+  }
+  CancelNotify();
+  {
+    // A one-shot thread that had not begun runs to its first idle answer;
+    // a controller that refuses every poll never gives one (a fault on
+    // opcode 0xD0 without a count) and Stop would never return: after
+    // 10 s it is cancelled as a running thread is.
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerWaitMicroseconds);
+    m_changed.wait_until(lock, limit, [this] { return m_threadEnded; });
   }
   CancelNotify();
   m_thread.join();

@@ -12,10 +12,11 @@
 // A one-shot (stop-when-idle) monitor delivers the console text pending in
 // the controller and ends at the first idle answer; any other monitor
 // polls on, pausing 500 ms after an idle answer. A refused poll is
-// repeated at once. Stop lets a one-shot thread end that way (10 s at
-// most, so that a controller that refuses every poll or never falls idle
-// does not keep it going), then cancels the poll under way
-// (CancelEventNotify, 0xD1) of a thread still running. The destructor
+// repeated at once. Stop cancels the poll under way (CancelEventNotify,
+// 0xD1) of a running thread, which ends after the event in hand; a
+// one-shot thread that had not begun runs to its first idle answer (10 s
+// at most, so that a controller that refuses every poll or never falls
+// idle does not keep it going). The destructor
 // stops the thread and joins it, so a monitor can never be freed under its
 // own thread.
 //

@@ -133,6 +133,30 @@ TEST(SarnexTest, PackagesHoldTheirStepsImageAndChecksums) {
   EXPECT_EQ(Text(p, wait + 24, 3), std::string("\x01\xD0\x07", 3));
 }
 
+// A controller action with more parameter bytes than its field holds.
+class LongAction : public Sarnex::CtrlInstruction {
+ public:
+  LongAction() { SetControlCode(2); }
+};
+
+// Parameter bytes past the fifteenth are not kept: the record stays 40
+// bytes, its action length 16, and the fifteen bytes fill it to its end.
+TEST(SarnexTest, AnActionKeepsAtMostFifteenParameterBytes) {
+  for (const int added : {2, 15, 16, 20}) {
+    SCOPED_TRACE(added);
+    LongAction action;
+    for (int i = 0; i < added; ++i) action.AddParameter(static_cast<std::uint8_t>(0xA0 + i));
+    Sarnex::Record record;
+    record.fill(0xEE);
+    ASSERT_TRUE(action.Encode(record));
+    const int kept = added < 15 ? added : 15;
+    EXPECT_EQ(record[23], 1 + kept);
+    EXPECT_EQ(record[24], 2);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(record[25 + i], i < kept ? 0xA0 + i : 0) << i;
+    EXPECT_EQ(action.GetEncodedSize(), 40u);
+  }
+}
+
 TEST(SarnexTest, TextsAreCutToTheirFields) {
   const struct {
     const char* name;

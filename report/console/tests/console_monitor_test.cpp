@@ -352,6 +352,8 @@ TEST_F(ConsoleMonitorTest, AOneShotCaptureDeliversThePendingTextInOrder) {
   Captured captured;
   ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
   ASSERT_EQ(0, monitor.Start());
+  ASSERT_TRUE(WaitForPolls(4));
+  ASSERT_TRUE(WaitForEnd(monitor));
   monitor.Stop();
   EXPECT_EQ(kPendingLines, captured.pieces);
   // One poll per line and one idle answer; nothing to cancel.
@@ -360,39 +362,79 @@ TEST_F(ConsoleMonitorTest, AOneShotCaptureDeliversThePendingTextInOrder) {
   EXPECT_FALSE(monitor.PollFailed());
 }
 
-// Stopped at once after Start, as every capture stops it, the thread may
-// or may not have begun: either way it delivers the whole pending text
-// (a cancel of a thread that had begun would cut the capture short).
-TEST_F(ConsoleMonitorTest, EveryCaptureStoppedAtOnceHoldsTheWholePendingText) {
+// Stopped at once after Start, as every capture stops it, the thread
+// either had not begun and delivers all the pending text, or was polling
+// and is cancelled: it then ends after the event in hand, and the lines
+// it did not take stay on the controller for the next capture.
+TEST_F(ConsoleMonitorTest, ACaptureStoppedAtOnceTakesThePendingTextOrWhatCameBeforeTheCancel) {
   Install();
   ConsoleMonitor single(m_controller, false, nullptr, nullptr);
-  const std::vector<std::string> reply = {"Corvex C400i firmware 2.10 (build 214)", "Boot ROM 1.02"};
-  std::vector<std::string> expected = kPendingLines;
-  expected.insert(expected.end(), reply.begin(), reply.end());
   for (int round = 0; round < 20; ++round) {
     ASSERT_TRUE(single.SendCommand("show version", false));
+    const std::vector<std::string> before = SavedConsole()["lines"].get<std::vector<std::string>>();
+    const std::uint64_t cancels = Sent(0xD1);
     Captured captured;
     ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
     ASSERT_EQ(0, monitor.Start());
     monitor.Stop();
-    EXPECT_EQ(expected, captured.pieces) << round;
-    ASSERT_EQ(nlohmann::json::array(), SavedConsole()["lines"]) << round;
-    expected = reply;
+    std::vector<std::string> taken = captured.pieces;
+    const std::vector<std::string> left = SavedConsole()["lines"].get<std::vector<std::string>>();
+    taken.insert(taken.end(), left.begin(), left.end());
+    EXPECT_EQ(before, taken) << round;
+    if (Sent(0xD1) == cancels) {
+      EXPECT_TRUE(left.empty()) << round;
+    }
+    EXPECT_LE(Sent(0xD1), cancels + 1) << round;
   }
-  EXPECT_EQ(0u, Sent(0xD1));
 }
 
-TEST_F(ConsoleMonitorTest, StopLetsARunningOneShotThreadDeliverThePendingText) {
+// Holds the monitor thread at its second call into the driver until the
+// caller's thread has sent a command (the cancel), so that Stop finds the
+// thread in its first poll.
+class SecondPollGate final : public qmvlk_test::ForwardingPort {
+ public:
+  explicit SecondPollGate(std::shared_ptr<Interface::SysMod::Platform::Port> inner)
+      : ForwardingPort(std::move(inner)), m_caller(std::this_thread::get_id()) {}
+
+  int Ioctl(int fd, unsigned long request, void* arg) override {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (std::this_thread::get_id() == m_caller) {
+      m_callerSent = true;
+      m_changed.notify_all();
+    } else if (++m_threadCalls > 1) {
+      m_changed.wait(lock, [this] { return m_callerSent; });
+    }
+    lock.unlock();
+    return Inner().Ioctl(fd, request, arg);
+  }
+
+ private:
+  std::thread::id m_caller;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_callerSent = false;
+  int m_threadCalls = 0;
+};
+
+TEST_F(ConsoleMonitorTest, StopCancelsAPollingOneShotThreadWhichEndsAfterTheEventInHand) {
   Install();
+  Interface::SysMod::Platform::Install(std::make_shared<SecondPollGate>(m_port));
   Captured captured;
   ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
   ASSERT_EQ(0, monitor.Start());
   ASSERT_TRUE(WaitForPolls(1));
   monitor.Stop();
-  EXPECT_EQ(kPendingLines, captured.pieces);
-  EXPECT_EQ(4u, Sent(0xD0));
-  EXPECT_EQ(0u, Sent(0xD1));
   EXPECT_FALSE(monitor.Running());
+  EXPECT_EQ(1u, Sent(0xD1));
+  // The poll in hand is answered and delivered, and no other is begun:
+  // the lines not taken stay on the controller.
+  const std::vector<std::string> taken = captured.pieces;
+  ASSERT_GE(taken.size(), 1u);
+  ASSERT_LT(taken.size(), kPendingLines.size());
+  EXPECT_EQ(taken.size(), Sent(0xD0));
+  EXPECT_EQ(std::vector<std::string>(kPendingLines.begin(), kPendingLines.begin() + taken.size()), taken);
+  EXPECT_EQ(nlohmann::json(std::vector<std::string>(kPendingLines.begin() + taken.size(), kPendingLines.end())),
+            SavedConsole()["lines"]);
 }
 
 TEST_F(ConsoleMonitorTest, ARefusedPollIsRepeatedAtOnce) {
@@ -433,7 +475,8 @@ TEST_F(ConsoleMonitorTest, ARefusedPollIsRepeatedUntilTheMonitorIsStopped) {
 }
 
 // A one-shot capture of a controller that refuses every poll would poll
-// for ever: Stop cancels it after 10 s.
+// for ever: Stop cancels it, at once when it polls, after 10 s when it had
+// not begun.
 TEST_F(ConsoleMonitorTest, AOneShotCaptureOfAControllerRefusingEveryPollIsCancelledAfterTenSeconds) {
   m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}}});
   Install();

@@ -1,6 +1,6 @@
 // The arguments the move and replace checks hand to the device operation,
-// on an in-memory array of drives d1 and d2 under a controller with spare
-// drives d3 (100 blocks, SAS) and d4 (200 blocks, SATA) free to take:
+// on an in-memory array of drives d1 and d2 under a controller whose drives
+// d3 (100 blocks, SAS) and d4 (200 blocks, SATA) no array uses:
 // sorted drive ids after the checks, the submitted order when confirmed,
 // the transformation type first on the data-drive dialog, and the answers
 // as they stand for a replacement that builds no new array.
@@ -87,6 +87,8 @@ TEST_F(MoveReplaceChecksTest, TheArgumentsOfMovesAndReplacements) {
        "ATTR_NAME_REPLACE_TYPE=ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY ATTR_NAME_UNIQUE_ID=TN:d4 ATTR_NAME_UNIQUE_ID=TN:d3 "
        "ATTR_NAME_INTERFACE=SATA "},
       {"OPERATION_WRITE_REPLACE_ARRAY", {fresh, drives("")}, false, "", ""},
+      {"OPERATION_WRITE_MANAGE_DATA_DRIVES", {replace, drives("TN:d4|TN:d3")}, false,
+       "CONFIRM:STR_WARNING_REPLACE_ARRAY_WASTING_CAPACITY ", ""},
       {"OPERATION_WRITE_MANAGE_DATA_DRIVES", {replace, drives("TN:d4|TN:d3")}, true, "",
        "ATTR_NAME_TRANSFORMATION_TYPE=ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY "
        "ATTR_NAME_UNIQUE_ID=TN:d4 ATTR_NAME_UNIQUE_ID=TN:d3 "},
