@@ -287,9 +287,10 @@ bool FlashSESFirmware::SendTextImage(SCSIDevice& device) {
   // Each chunk goes out as it is gathered: the chunks before the end of a
   // text that ends early are sent, as in a download that fails on a later
   // chunk. An image of blank lines ("\r\n\r\n") has no record: nothing
-  // is sent, and with clear statuses the flash would go on to the mode F
-  // activation, which starts whatever microcode an earlier download left
-  // in the SEP, and report this file flashed; so it fails.
+  // is sent, and with clear statuses the flash would report this file
+  // flashed ("Done." with no reset asked for), or, with a reset, go on to
+  // the mode F activation, which starts whatever microcode an earlier
+  // download left in the SEP; so it fails.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> chunks;
   const bool whole = SplitTextImage(m_image, m_image == nullptr ? 0 : m_imageSize, chunks);
   for (const auto& [start, length] : chunks) {
