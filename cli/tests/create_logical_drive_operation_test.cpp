@@ -792,7 +792,32 @@ INSTANTIATE_TEST_SUITE_P(MadeBeforeOrAfterTheUndo, RedoBesideAnotherArrayTest, :
 // freed drives, which records nothing. B now lies on every drive A had, as
 // an expanded A would: the replay makes nothing on B.
 class ReplayOnArrayExpandedOntoFreedDrivesTest : public CreateLogicalDriveOperationTest,
-                                                 public ::testing::WithParamInterface<bool> {};
+                                                 public ::testing::WithParamInterface<bool> {
+ protected:
+  // With B the controller's only array, numbered as A: expands B onto A's
+  // freed drives, then the undo of the deletion (or the redo of the
+  // creation) makes nothing on B.
+  void ExpandTheArrayNumberedAsAAndExpectNoReplay(const Handle& controller, bool deletion) {
+    ASSERT_EQ(1u, Operations::FindArrays(controller).size());
+    const Handle numberedAsA = ArrayNumbered(controller, "0");
+    ASSERT_TRUE(numberedAsA) << "B is numbered as A";
+    const Common::shared_ptr<Core::DeviceOperation> expand(new Operations::WriteExpandArray());
+    Core::SetExplicitArgument(*expand, "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL");
+    for (int number : {2, 3}) Core::SetExplicitArgument(*expand, Dev::ATTR_NAME_UNIQUE_ID, Id(Drive(controller, number)));
+    const Core::OperationReturn expanded = numberedAsA->Perform(expand);
+    ASSERT_TRUE(expanded.IsSuccess()) << expanded.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+    (void)Operations::ReenumerateAll(controller);
+    const json saved = SavedController(1)["arrays"];
+    ASSERT_EQ(1u, saved.size());
+    ASSERT_EQ(4u, saved[0]["dataDrives"].size()) << saved.dump();
+    ASSERT_EQ(1u, saved[0]["logicalDrives"].size());
+
+    if (deletion)
+      ExpectRefusedAndNothingWritten<Operations::WriteUndo>(controller, "B keeps its one drive");
+    else
+      ExpectRefusedAndNothingWritten<Operations::WriteRedo>(controller, "B keeps its one drive");
+  }
+};
 
 TEST_P(ReplayOnArrayExpandedOntoFreedDrivesTest, MakesNothingOnTheArrayThatTookTheNumber) {
   const bool deletion = GetParam();
@@ -819,28 +844,111 @@ TEST_P(ReplayOnArrayExpandedOntoFreedDrivesTest, MakesNothingOnTheArrayThatTookT
   ASSERT_TRUE(emptied);
   ASSERT_TRUE(emptied->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteArray())).IsSuccess());
   (void)Operations::ReenumerateAll(controller);
-  ASSERT_EQ(1u, Operations::FindArrays(controller).size());
-  const Handle numberedAsA = ArrayNumbered(controller, "0");
-  ASSERT_TRUE(numberedAsA) << "B is numbered as A";
-  const Common::shared_ptr<Core::DeviceOperation> expand(new Operations::WriteExpandArray());
-  Core::SetExplicitArgument(*expand, "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL");
-  for (int number : {2, 3}) Core::SetExplicitArgument(*expand, Dev::ATTR_NAME_UNIQUE_ID, Id(Drive(controller, number)));
-  const Core::OperationReturn expanded = numberedAsA->Perform(expand);
-  ASSERT_TRUE(expanded.IsSuccess()) << expanded.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
-  (void)Operations::ReenumerateAll(controller);
-  const json saved = SavedController(1)["arrays"];
-  ASSERT_EQ(1u, saved.size());
-  ASSERT_EQ(4u, saved[0]["dataDrives"].size()) << saved.dump();
-  ASSERT_EQ(1u, saved[0]["logicalDrives"].size());
-
-  if (deletion)
-    ExpectRefusedAndNothingWritten<Operations::WriteUndo>(controller, "B keeps its one drive");
-  else
-    ExpectRefusedAndNothingWritten<Operations::WriteRedo>(controller, "B keeps its one drive");
+  ExpandTheArrayNumberedAsAAndExpectNoReplay(controller, deletion);
 }
 
 INSTANTIATE_TEST_SUITE_P(DeletionOrCreation, ReplayOnArrayExpandedOntoFreedDrivesTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "UndoOfDeletion" : "RedoOfCreation"); });
+
+// Array A, on 1I:1:3 and 1I:1:4, keeps drive 0 beside drive 1, which goes
+// (by a recorded deletion, or by the undo of its recorded creation); A is
+// then deleted with drive 0, which records nothing, the controller numbers
+// array B, which holds a drive of its own, as A, and B is expanded onto A's
+// freed drives. B lies on every drive A had and holds a logical drive, as A
+// would: the replay makes nothing on B.
+class ReplayAfterTheArrayWentWithItsOtherDriveTest : public ReplayOnArrayExpandedOntoFreedDrivesTest {};
+
+TEST_P(ReplayAfterTheArrayWentWithItsOtherDriveTest, MakesNothingOnTheArrayThatTookTheNumber) {
+  const bool deletion = GetParam();
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {2, 3});
+  ASSERT_TRUE(array);
+  ASSERT_TRUE(CreateOn(array, Unrecorded(Raid1("1024000"))).IsSuccess());
+  ASSERT_TRUE(CreateOn(ArrayNumbered(Controller(1), "0"), deletion ? Unrecorded(Raid1("1024000")) : Raid1("1024000"))
+                  .IsSuccess());
+  const Handle other = NewArray(Controller(1), {4, 5});
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(CreateOn(other, Unrecorded(Raid1("512000"))).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  if (deletion) {
+    Handle second;
+    for (const Handle& drive : Operations::FindLogicalDrives(ArrayNumbered(controller, "0")))
+      if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "1") second = drive;
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(second->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
+  } else {
+    ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  }
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_EQ(1u, SavedController(1)["arrays"][0]["logicalDrives"].size());
+  const Core::OperationReturn gone =
+      ArrayNumbered(controller, "0")->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteArray()));
+  ASSERT_TRUE(gone.IsSuccess()) << gone.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  (void)Operations::ReenumerateAll(controller);
+  ExpandTheArrayNumberedAsAAndExpectNoReplay(controller, deletion);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeletionOrCreation, ReplayAfterTheArrayWentWithItsOtherDriveTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "UndoOfDeletion" : "RedoOfCreation"); });
+
+// Array A's only drive is deleted and the deletion undone at once, with the
+// controller read again in between or not, and with array B behind A or
+// not: A, emptied, is the array, and the drive is made on it again.
+struct RightAfterCase {
+  const char* name;
+  bool arrayBehind;
+  bool reread;
+};
+
+class UndoRightAfterTheOnlyDrivesDeletionTest : public CreateLogicalDriveOperationTest,
+                                                public ::testing::WithParamInterface<RightAfterCase> {};
+
+TEST_P(UndoRightAfterTheOnlyDrivesDeletionTest, MakesTheDriveAgainOnTheArray) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {2, 3});
+  ASSERT_TRUE(array);
+  ASSERT_TRUE(CreateOn(array, Unrecorded(Raid1("1024000"))).IsSuccess());
+  if (GetParam().arrayBehind) {
+    const Handle other = NewArray(Controller(1), {4, 5});
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(CreateOn(other, Unrecorded(Raid1("512000"))).IsSuccess());
+  }
+  (void)Operations::ReenumerateAll(controller);
+  const Handle drive = *Operations::FindLogicalDrives(ArrayNumbered(controller, "0")).begin();
+  ASSERT_TRUE(drive->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
+  if (GetParam().reread) (void)Operations::ReenumerateAll(controller);
+
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  const json arrays = SavedController(1)["arrays"];
+  bool remade = false;
+  for (const json& saved : arrays)
+    if (saved["dataDrives"] == json({"1I:1:3", "1I:1:4"})) remade = saved["logicalDrives"].size() == 1;
+  EXPECT_TRUE(remade) << arrays.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndoRightAfterTheOnlyDrivesDeletionTest,
+                         ::testing::Values(RightAfterCase{"Alone", false, false}, RightAfterCase{"AloneReadAgain", false, true},
+                                           RightAfterCase{"BesideB", true, false}),
+                         [](const ::testing::TestParamInfo<RightAfterCase>& info) { return std::string(info.param.name); });
+
+// Of three volumes made on an empty array, the undo takes off the last and
+// the redo, right after, makes it again beside the two that stayed.
+TEST_F(CreateLogicalDriveOperationTest, TheRedoOfThreeVolumesOnAnEmptyArrayMakesTheLastAgain) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {2, 3});
+  ASSERT_TRUE(array);
+  Arguments arguments = Raid1("367200");
+  arguments.push_back({Config::ATTR_NAME_VOLUMES_TO_CREATE, "3"});
+  ASSERT_TRUE(CreateOn(array, arguments).IsSuccess());
+  ASSERT_EQ(3u, SavedController(1)["arrays"][0]["logicalDrives"].size());
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  ASSERT_EQ(2u, SavedController(1)["arrays"][0]["logicalDrives"].size());
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
+  EXPECT_EQ(3u, SavedController(1)["arrays"][0]["logicalDrives"].size());
+}
 // A redo whose drive takes another number than the first run's is undone
 // by the number it took: the other drive, now holding the old number, stays.
 TEST_F(CreateLogicalDriveOperationTest, TheUndoOfARedoTakesOffTheDriveTheRedoMade) {
@@ -2158,3 +2266,4 @@ TEST_F(CreateLogicalDriveOperationTest, ArrayR0WithAnIdOfNoDeviceMakesNothing) {
   EXPECT_EQ(0, std::distance(arrays.begin(), arrays.end()));
   EXPECT_EQ(before, Saved());
 }
+

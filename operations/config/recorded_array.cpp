@@ -10,13 +10,14 @@ namespace Operations {
 
 Common::shared_ptr<Core::Device> FindRecordedArray(const Common::shared_ptr<Core::Device>& controller,
                                                    const std::string& id, const PhysicalDriveMap& drives,
-                                                   std::uint32_t logicalDrives) {
+                                                   const LogicalDriveMap& others) {
   const std::vector<Common::shared_ptr<Core::Device> > found =
       FindDevices(controller, {Criterion(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, id)});
   if (found.size() != 1) return Common::shared_ptr<Core::Device>();
   Schema::Array* array = dynamic_cast<Schema::Array*>(found.front().get());
   if (array == nullptr || drives.IsEmpty()) return Common::shared_ptr<Core::Device>();
-  if (logicalDrives <= 1 && !array->GetLogicalDriveMap().IsEmpty()) return Common::shared_ptr<Core::Device>();
+  const LogicalDriveMap& held = array->GetLogicalDriveMap();
+  if (!held.IsEmpty() && !held.SharesDriveWith(others)) return Common::shared_ptr<Core::Device>();
   PhysicalDriveMap missing = drives;
   missing.Remove(array->GetDataDriveMap());
   return missing.IsEmpty() ? found.front() : Common::shared_ptr<Core::Device>();

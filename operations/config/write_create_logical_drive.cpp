@@ -186,9 +186,9 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
       return Failure(refusal);
     }
   }
+  const LogicalDriveMap drivesBefore = array.GetLogicalDriveMap();
   // A plaintext volume is asked of the controller whatever its encryption
   // settings say: its answer decides.
-  const std::uint32_t driveCountBefore = array.GetLogicalDriveMap().CountDrives();
   Core::OperationReturn result = Create(array, controller, parentController, plaintext, encryption);
   if (ownLogin) encryption.Logout();
   if (result.IsSuccess() && !skipUndo) {
@@ -197,7 +197,9 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
     record->m_controllerId = m_controllerId;
     record->m_arrayId = m_arrayId;
     record->m_arrayDrives = m_arrayDrives;
-    record->m_arrayLogicalDrives = driveCountBefore + static_cast<std::uint32_t>(m_volumes.size());
+    // The undo takes off the last volume made: the others stay with the array.
+    record->m_arrayOtherLogicalDrives = drivesBefore;
+    for (std::size_t i = 0; i + 1 < m_volumes.size(); ++i) record->m_arrayOtherLogicalDrives.Set(m_volumes[i].number);
     record->m_volumeVisible = m_volumeVisible;
     record->m_raid = m_raid;
     record->m_stripeSize = m_stripeSize;
@@ -655,7 +657,7 @@ bool WriteCreateLogicalDrive::Redo() {
   // (or the new half of a split mirror, which records nothing and so leaves
   // the redo) takes the number: by id alone the redo would make the drive
   // on those drives and tell it as done.
-  const Handle array = FindRecordedArray(controller, m_arrayId, m_arrayDrives, m_arrayLogicalDrives);
+  const Handle array = FindRecordedArray(controller, m_arrayId, m_arrayDrives, m_arrayOtherLogicalDrives);
   if (!array) return false;
   const Common::shared_ptr<Core::DeviceOperation> create = array->GetOperation(CA::OPERATION_WRITE_CREATE_LOGICAL_DRIVE);
   WriteCreateLogicalDrive* typed = dynamic_cast<WriteCreateLogicalDrive*>(create.get());

@@ -197,8 +197,8 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   std::string m_arrayId;
   // The array's data drives, which a redo finds it on again.
   PhysicalDriveMap m_arrayDrives;
-  // The array's logical drives once the creation made its own.
-  std::uint32_t m_arrayLogicalDrives = 0;
+  // The array's logical drives at the creation other than the last one made.
+  LogicalDriveMap m_arrayOtherLogicalDrives;
   std::string m_volumeVisible;
   std::string m_raid;
   std::string m_stripeSize;

@@ -103,7 +103,8 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
   record->m_number = Schema::LogicalDrive::GetDriveNumber(drive);
   record->m_arrayId = arrayHandle->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   record->m_arrayDrives = array->GetDataDriveMap();
-  record->m_arrayLogicalDrives = array->GetLogicalDriveMap().CountDrives();
+  record->m_arrayOtherLogicalDrives = array->GetLogicalDriveMap();
+  record->m_arrayOtherLogicalDrives.Clear(record->m_number);
   record->m_visibility = drive.HasAttributeAndIs(LD::ATTR_NAME_IS_VOLUME_HIDDEN, LD::ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE)
                              ? Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE
                              : Config::ATTR_VALUE_VOLUME_VISIBLE_TRUE;
@@ -152,7 +153,7 @@ bool WriteDeleteLogicalDrive::Undo() {
   // array A's only drive, read again as the application reads after an
   // operation, the id of array A names the array that was B, and the undo
   // would make the drive on B's drives and tell it as done.
-  const Handle array = FindRecordedArray(controller, m_arrayId, m_arrayDrives, m_arrayLogicalDrives);
+  const Handle array = FindRecordedArray(controller, m_arrayId, m_arrayDrives, m_arrayOtherLogicalDrives);
   if (!array) return false;
   // The drive is made again behind the array's last logical drive, which
   // is where it lay unless drives behind it were moved into its place.

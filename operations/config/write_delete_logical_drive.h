@@ -56,8 +56,8 @@ class WriteDeleteLogicalDrive : public Schema::VisitorLogicalDrive,
   // The array's data drives at the deletion: the undo makes the drive again
   // only on an array that still lies on all of them.
   PhysicalDriveMap m_arrayDrives;
-  // The array's logical drives with the deleted one, at the deletion.
-  std::uint32_t m_arrayLogicalDrives = 0;
+  // The array's logical drives other than the deleted one, at the deletion.
+  LogicalDriveMap m_arrayOtherLogicalDrives;
   std::string m_visibility;
   std::string m_raid;
   std::string m_stripeSize;
