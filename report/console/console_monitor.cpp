@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <limits>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
@@ -61,9 +60,7 @@ ConsoleMonitor::ConsoleMonitor(const Common::shared_ptr<Core::Device>& device, b
       m_stopWhenIdle(stopWhenIdle),
       m_threadEnded(true),
       m_stopAsked(false),
-      m_pollFailed(false),
-      m_pollsBegun(0),
-      m_answerAfterPoll(0) {}
+      m_pollFailed(false) {}
 
 // A monitor released without Stop (its owner replaced while the thread
 // polls) would be freed under its own thread, and a joinable std::thread
@@ -130,13 +127,11 @@ void ConsoleMonitor::Poll() {
   notify.SetNoCacheStore(true);
   notify.SetDriveNumber(0);
   for (;;) {
-    std::uint64_t poll = 0;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       if (!m_keepPolling) break;
-      poll = ++m_pollsBegun;
     }
-    if (bmic == nullptr || !notify.Execute(bmic) || notify.GetBufferSize() < kMessageOffset + kMessageLength) {
+    if (bmic == nullptr || !notify.Execute(bmic)) {
       // Polled again at once, until the monitor is stopped.
       std::lock_guard<std::mutex> lock(m_mutex);
       m_pollFailed = true;
@@ -160,11 +155,8 @@ void ConsoleMonitor::Poll() {
     if (eventClass != kClassNotifier) continue;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      // Only an answer to a poll begun after the controller took the
-      // command shows that the command's answer is delivered: the events
-      // the controller queued before it (the answer among them) have all
-      // been handed over by then.
-      if (m_awaitingOutput && m_outputSeen && poll > m_answerAfterPoll) {
+      // Any class-0 event, whatever its subclass and detail.
+      if (m_awaitingOutput && m_outputSeen) {
         m_awaitingOutput = false;
         m_changed.notify_all();
       }
@@ -236,21 +228,8 @@ bool ConsoleMonitor::SendCommand(const std::string& command, bool wait) {
   std::memcpy(buffer, command.data(), command.size());
   std::memcpy(buffer + command.size(), "\r\n", 3);
   passThrough.SetBlockCount(static_cast<std::uint32_t>(command.size() + 3));
-  if (wait) {
-    // Armed before the send: the thread may deliver the answer before the
-    // send returns here. No poll releases the sender until the send has
-    // returned (see below).
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_outputSeen = false;
-    m_awaitingOutput = true;
-    m_answerAfterPoll = std::numeric_limits<std::uint64_t>::max();
-  }
   BMICDevice* bmic = dynamic_cast<BMICDevice*>(m_pDevice.get());
   if (bmic == nullptr || !passThrough.Execute(bmic)) {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_awaitingOutput = false;
-    }
     // One callback call per line.
     const std::string lines = CommandFailureText(passThrough);
     for (std::size_t at = 0; at < lines.size();) {
@@ -263,11 +242,8 @@ bool ConsoleMonitor::SendCommand(const std::string& command, bool wait) {
   if (!wait) return true;
   {
     std::unique_lock<std::mutex> lock(m_mutex);
-    // Console text seen before now may be text the controller had pending
-    // before the command; the idle answer of a later poll comes only after
-    // the command's own answer. Released at the first class-0 event, the
-    // sender would return with that old text and before its own answer.
-    m_answerAfterPoll = m_pollsBegun;
+    m_outputSeen = false;
+    m_awaitingOutput = true;
     // The wait ends after 10 s, or when the thread has ended: a command the
     // console answers with no text ("silent"), or a one-shot thread that
     // fell idle, would keep the sender waiting for ever. The controller took

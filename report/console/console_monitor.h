@@ -76,10 +76,9 @@ class ConsoleMonitor {
   // Ends the thread (see above) and joins it; nothing without a thread.
   void Stop();
   // Sends the command text; true when the controller took it. With wait,
-  // returns once the thread has delivered console text and then met an
-  // event of class 0 in answer to a poll begun after the controller took
-  // the command (so the command's answer has been delivered), or when the
-  // thread ends first or no such answer comes within 10 s.
+  // returns once the thread, after the controller took the command, has
+  // delivered console text and then met an event of class 0, or when the
+  // thread ends first or no such event comes within 10 s.
   bool SendCommand(const std::string& command, bool wait);
   // Hands text to the callback, when there is one.
   void Output(const std::string& text);
@@ -112,10 +111,6 @@ class ConsoleMonitor {
   // Stop came before the thread began: it ends without a poll.
   bool m_stopAsked;
   bool m_pollFailed;
-  // Polls the thread has begun, and the last one begun before the
-  // controller took a waiting sender's command.
-  std::uint64_t m_pollsBegun;
-  std::uint64_t m_answerAfterPoll;
   std::string m_pollFailure;
   std::thread m_thread;
 };

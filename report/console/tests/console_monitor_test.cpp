@@ -283,6 +283,97 @@ TEST_F(ConsoleMonitorTest, TextPendingBeforeTheCommandIsNotTakenForItsAnswer) {
   monitor.Stop();
 }
 
+// Holds the sender's command, once the controller has taken it, until the
+// monitor thread has delivered the answer's lines and met the idle answer
+// after them, so that the answer is handed over before the sender waits.
+// From then on each of the thread's pauses lasts until the sender reads the
+// clock once more, as only a sender still waiting does; Open lets
+// everything run.
+class AnswerBeforeWaitGate final : public qmvlk_test::ForwardingPort {
+ public:
+  AnswerBeforeWaitGate(std::shared_ptr<Interface::SysMod::Platform::Port> inner, Captured& captured,
+                       std::size_t answerLines)
+      : ForwardingPort(std::move(inner)),
+        m_sender(std::this_thread::get_id()),
+        m_captured(captured),
+        m_answerLines(answerLines) {}
+
+  using ForwardingPort::Open;
+  void Open() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_open = true;
+    m_changed.notify_all();
+  }
+
+  int Ioctl(int fd, unsigned long request, void* arg) override {
+    const int result = Inner().Ioctl(fd, request, arg);
+    if (std::this_thread::get_id() == m_sender) {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_changed.wait(lock, [this] { return m_open || m_answerDelivered; });
+    }
+    return result;
+  }
+  void SleepMicroseconds(std::uint64_t microseconds) override {
+    if (std::this_thread::get_id() != m_sender) {
+      const bool answered = Delivered() >= m_answerLines;
+      std::unique_lock<std::mutex> lock(m_mutex);
+      if (m_answerDelivered) {
+        const int reads = m_senderClockReads;
+        m_changed.wait(lock, [this, reads] { return m_open || m_senderClockReads > reads; });
+      } else if (answered) {
+        m_answerDelivered = true;
+        m_changed.notify_all();
+      }
+    }
+    Inner().SleepMicroseconds(microseconds);
+  }
+  std::uint64_t MonotonicMicroseconds() override {
+    if (std::this_thread::get_id() == m_sender) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      ++m_senderClockReads;
+      m_changed.notify_all();
+    }
+    return Inner().MonotonicMicroseconds();
+  }
+
+ private:
+  std::size_t Delivered() {
+    std::lock_guard<std::mutex> lock(m_captured.mutex);
+    return m_captured.pieces.size();
+  }
+
+  std::thread::id m_sender;
+  Captured& m_captured;
+  std::size_t m_answerLines;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_open = false;
+  bool m_answerDelivered = false;
+  int m_senderClockReads = 0;
+};
+
+// Only console text delivered after the controller took the command
+// releases a waiting sender: an answer the thread handed over before the
+// sender began to wait leaves it waiting out its 10 s of controller time.
+TEST_F(ConsoleMonitorTest, AnAnswerDeliveredBeforeTheSenderWaitsDoesNotReleaseIt) {
+  m_parsed["controllers"][0]["information"]["console"]["lines"] = nlohmann::json::array();
+  Install();
+  Captured captured;
+  const std::vector<std::string> answer = {"Corvex C400i firmware 2.10 (build 214)", "Boot ROM 1.02"};
+  auto gate = std::make_shared<AnswerBeforeWaitGate>(m_port, captured, answer.size());
+  Interface::SysMod::Platform::Install(gate);
+  ConsoleMonitor monitor(m_controller, false, &Capture, &captured);
+  ASSERT_EQ(0, monitor.Start());
+  const std::uint64_t clock = m_port->MonotonicMicroseconds();
+  const bool answered = monitor.SendCommand("show version", true);
+  const std::uint64_t waited = m_port->MonotonicMicroseconds() - clock;
+  gate->Open();
+  monitor.Stop();
+  EXPECT_TRUE(answered);
+  EXPECT_GE(waited, ConsoleMonitor::kAnswerWaitMicroseconds);
+  EXPECT_EQ(answer, captured.pieces);
+}
+
 TEST_F(ConsoleMonitorTest, TheWaitIsBounded) {
   m_parsed["controllers"][0]["information"]["console"]["lines"] = nlohmann::json::array();
   Install();
@@ -476,21 +567,29 @@ TEST_F(ConsoleMonitorTest, ARefusedPollIsRepeatedUntilTheMonitorIsStopped) {
 
 // A one-shot capture of a controller that refuses every poll would poll
 // for ever: Stop cancels it, at once when it polls, after 10 s when it had
-// not begun.
+// not begun. Stopped at once, the thread may also have begun and not yet
+// polled, and then ends without a poll.
 TEST_F(ConsoleMonitorTest, AOneShotCaptureOfAControllerRefusingEveryPollIsCancelledAfterTenSeconds) {
   m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}}});
   Install();
-  Captured captured;
-  ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
-  ASSERT_EQ(0, monitor.Start());
-  const auto begun = std::chrono::steady_clock::now();
-  monitor.Stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(12));
-  EXPECT_FALSE(monitor.Running());
-  EXPECT_EQ(1u, Sent(0xD1));
-  EXPECT_TRUE(captured.pieces.empty());
-  EXPECT_TRUE(monitor.PollFailed());
-  EXPECT_EQ(3u, SavedConsole()["lines"].size());
+  for (const bool whilePolling : {false, true}) {
+    Captured captured;
+    const std::uint64_t polls = Sent(0xD0);
+    const std::uint64_t cancels = Sent(0xD1);
+    ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
+    ASSERT_EQ(0, monitor.Start());
+    if (whilePolling) {
+      ASSERT_TRUE(WaitForPolls(polls + 1));
+    }
+    const auto begun = std::chrono::steady_clock::now();
+    monitor.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(whilePolling ? 2 : 12)) << whilePolling;
+    EXPECT_FALSE(monitor.Running());
+    EXPECT_EQ(cancels + 1, Sent(0xD1)) << whilePolling;
+    EXPECT_TRUE(captured.pieces.empty());
+    EXPECT_EQ(Sent(0xD0) > polls, monitor.PollFailed()) << whilePolling;
+    EXPECT_EQ(3u, SavedConsole()["lines"].size());
+  }
 }
 
 }  // namespace
