@@ -1226,6 +1226,35 @@ TEST_P(ReplayOnExpandedArrayTest, MakesTheDriveAgainOnTheArray) {
 INSTANTIATE_TEST_SUITE_P(DeletionOrCreation, ReplayOnExpandedArrayTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "UndoOfDeletion" : "RedoOfCreation"); });
 
+// Both drives of slot 2's array are deleted, one after the other, each
+// deletion recorded, and the two undone in reverse order: the first undo
+// makes a drive on the emptied array at the lowest free number, and the
+// second makes its drive beside it.
+class UndoBothDeletionsTest : public UndoDeletionInFrontTest, public ::testing::WithParamInterface<std::vector<int> > {};
+
+TEST_P(UndoBothDeletionsTest, MakesBothDrivesAgainOnTheArray) {
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  for (int number : GetParam()) {
+    const Handle drive = LogicalDrive(controller, number);
+    ASSERT_TRUE(drive) << number;
+    ASSERT_TRUE(Delete(drive).IsSuccess()) << number;
+    (void)Operations::ReenumerateAll(controller);
+  }
+  ASSERT_EQ(2u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+  for (int undo = 0; undo < 2; ++undo) {
+    EXPECT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess()) << undo;
+    (void)Operations::ReenumerateAll(controller);
+  }
+  EXPECT_EQ(2u, Extents().size());
+  EXPECT_EQ(2u, ConfigMod::CommandManager.CanRedo(Id(controller)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, UndoBothDeletionsTest, ::testing::Values(std::vector<int>{0, 1}, std::vector<int>{1, 0}),
+                         [](const ::testing::TestParamInfo<std::vector<int> >& info) {
+                           return std::string(info.param.front() == 0 ? "FirstThenSecond" : "SecondThenFirst");
+                         });
+
 // Makes the second controller refuse every command with the opcode given.
 void RefuseOnSecondController(const std::string& path, const char* opcode) {
   json topology = json::parse(qmvlk_test::ReadFile(path));

@@ -16,11 +16,14 @@ Common::shared_ptr<Core::Device> FindRecordedArray(const Common::shared_ptr<Core
   if (found.size() != 1) return Common::shared_ptr<Core::Device>();
   Schema::Array* array = dynamic_cast<Schema::Array*>(found.front().get());
   if (array == nullptr || drives.IsEmpty()) return Common::shared_ptr<Core::Device>();
-  const LogicalDriveMap& held = array->GetLogicalDriveMap();
-  if (!held.IsEmpty() && !held.SharesDriveWith(others)) return Common::shared_ptr<Core::Device>();
   PhysicalDriveMap missing = drives;
   missing.Remove(array->GetDataDriveMap());
-  return missing.IsEmpty() ? found.front() : Common::shared_ptr<Core::Device>();
+  if (!missing.IsEmpty()) return Common::shared_ptr<Core::Device>();
+  PhysicalDriveMap gained = array->GetDataDriveMap();
+  gained.Remove(drives);
+  const LogicalDriveMap& held = array->GetLogicalDriveMap();
+  if (!gained.IsEmpty() && !held.IsEmpty() && !held.SharesDriveWith(others)) return Common::shared_ptr<Core::Device>();
+  return found.front();
 }
 
 }  // namespace Operations
