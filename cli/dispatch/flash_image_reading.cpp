@@ -35,10 +35,11 @@ bool RefusedFile(CLIPrinter& printer, const std::string& file, FlashKind kind, s
                           std::to_string(read.fileSize) + " bytes, of at most " + std::to_string(maximum) + ".");
       return true;
     case FirmwareFileProblem::kShortRead:
-      // A read that ends at its first byte (/sys/class/net/lo/ifalias: a
-      // length of 4096, no byte) leaves no data, as an empty file does. One
-      // that ends later (a file cut while it is read, a failed read) would
-      // flash the bytes read as the image, a cut firmware: refused alike.
+      // Taken as read, the image would be a buffer of the file's length of
+      // which the file filled only the bytes read, flashed as firmware:
+      // /sys/class/net/lo/ifalias (a length of 4096, no byte read) would go
+      // out as a page the file filled none of, a file cut while it is read
+      // as its start and an unfilled rest.
       Refuse(printer, "Invalid parameters. file cannot be opened.");
       return true;
   }

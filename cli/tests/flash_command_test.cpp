@@ -173,7 +173,7 @@ TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
       {"ctrl slot=0 flash file=huge.bin", "", "huge.bin is too large for the controller"},
       // sysfs gives a page as the length of a few bytes of text: a read
       // that ends short of the length, as one of a file cut while it is
-      // read, whose bytes would go out as a cut image.
+      // read, whose length would go out with the rest unfilled.
       {"ctrl slot=0 flash file=/sys/devices/system/cpu/online", "", "Invalid parameters. file cannot be opened."},
       {"ctrl slot=0 flash", "", "Invalid parameters. file must be specified."},
       {"ctrl all flash file=ctrl-170.bin", "", "Flashing works on one device at a time"},
@@ -182,7 +182,8 @@ TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
       // A drive flash asks first; where it cannot ask, nothing is sent.
       {"ctrl slot=0 pd 1I:1:1 flash file=ctrl-170.bin", "n\n", "you must use the \"forced\" flag"},
   };
-  // A file whose reading ends at its first byte gives no data.
+  // A file whose reading ends at its first byte, though its length is a
+  // page: that page would go out with no byte of it from the file.
   if (IsEmptyTextWithLength("/sys/class/net/lo/ifalias"))
     cases.push_back(
         {"ctrl slot=0 flash file=/sys/class/net/lo/ifalias", "", "Invalid parameters. file cannot be opened."});
