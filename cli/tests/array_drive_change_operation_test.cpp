@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -446,10 +447,6 @@ TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeOffersADriveAsLargeAsTheArray
   }
 }
 
-}  // namespace
-
-namespace {
-
 // C holds one RAID 50 logical drive of two parity groups over six data
 // drives: the original expansion adds drives two at a time (the group
 // count), the one that adds parity groups three at a time (the drives per
@@ -507,6 +504,21 @@ TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeStepsByParityGroupsAndStopsAt
       EXPECT_EQ(e.step, drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM")) << e.type;
       EXPECT_EQ(e.step, drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT")) << e.type;
     }
+  }
+}
+
+// A step past 16 bits is held at the largest count rather than wrapped to a
+// small one that fits none of the group counts.
+TEST(ArrayDriveChangeStepTest, AStepPastSixteenBitsIsHeldAtTheLargestCount) {
+  using Operations::ArrayDriveChange::CountMultiple;
+  const struct {
+    std::vector<std::uint16_t> groups;
+    std::uint16_t step;
+  } cases[] = {{{2, 3}, 6}, {{0, 4}, 4}, {{2, 3, 19, 23, 25}, 65535}};
+  for (const auto& c : cases) {
+    std::uint16_t step = 1;
+    for (std::uint16_t groups : c.groups) step = CountMultiple(step, groups);
+    EXPECT_EQ(c.step, step) << c.groups.size();
   }
 }
 

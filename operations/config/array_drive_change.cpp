@@ -89,6 +89,8 @@ Core::OperationReturn ArgumentResult(const char* status, const char* argument) {
   return result;
 }
 
+// Capped, not wrapped: groups of 2, 3, 19, 23 and 25 have 65550 as their
+// multiple, which wraps to a step of 14 drives that fits none of them.
 std::uint16_t CountMultiple(std::uint16_t a, std::uint16_t b) {
   return static_cast<std::uint16_t>(std::min<std::uint64_t>(LeastCommonMultiple(a, b), 0xFFFF));
 }

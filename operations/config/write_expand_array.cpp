@@ -177,10 +177,9 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
   const std::uint64_t needed = Change::NumberOf(*device, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
   std::vector<std::string> offered;
   for (const Handle& drive : FindPhysicalDrives(controller)) {
-    // A text the array lacks reads as empty, and matches only a drive that
-    // carries the attribute with an empty text.
     // Only drives of the plain physical-drive type: a 4K-native drive is
-    // never offered.
+    // never offered. A text the array lacks reads as empty, and matches
+    // only a drive that carries the attribute with an empty text.
     if (!drive->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
         !drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
         !drive->HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, interface) ||
