@@ -18,12 +18,17 @@ namespace Operations {
 // made); empty otherwise. The controller numbers its arrays again once one
 // goes, so the id may name another array. One that lost or replaced a
 // drive (shrunk, healed) is not told from an array made later on part of
-// the drives of one that went: it is not found. One that lies on more
-// drives (expanded) is found only while it holds no logical drive or one
-// of others (the array's logical drives at the change other than the
+// the drives of one that went: it is not found. Arrays never share a data
+// drive, so another array lies on all of drives only once it has been
+// expanded onto them after the recorded array went. An array on more drives
+// than drives is therefore found only while it holds no logical drive or
+// one of others (the array's logical drives at the change other than the
 // recorded one): after "ld 1 delete" on array A of logical drives 0 and 1
 // and "array A delete", array B, numbered as A and expanded onto A's freed
-// drives, holds only its own, and the drive would be made on B.
+// drives, holds only logical drives it had itself, and the drive would be
+// made on B. An array on drives and no more is the array, whatever it
+// holds: after "ld 0 delete" and "ld 1 delete" on A, the undo of the second
+// makes drive 0 again on A, and the undo of the first finds A holding it.
 Common::shared_ptr<Core::Device> FindRecordedArray(const Common::shared_ptr<Core::Device>& controller,
                                                    const std::string& id, const PhysicalDriveMap& drives,
                                                    const LogicalDriveMap& others);
