@@ -63,9 +63,11 @@ struct Case {
   std::vector<std::string> words;
   int first;        // the first controller the command reports, by its place in the topology
   int controllers;  // how many it reports
-  // The start-up and the report's refreshes that reach a controller: the
-  // selection's top-level one, the walk's (of each selected controller)
-  // and the lock-up dumps' top-level one. Each reads the controller again.
+  // The start-up and the refreshes that reach a controller: the re-read of
+  // a controller named by its slot as the target resolves it ("all" reads
+  // none), the selection's top-level one, the walk's (of each selected
+  // controller) and the lock-up dumps' top-level one. Each reads the
+  // controller again.
   int reads;
   bool budgeted;  // held to the budget below
 };
@@ -236,7 +238,7 @@ int main(int argc, char** argv) {
   const bool generated = large && bench::WriteGeneratedRack(directory);
   if (large && !generated) std::printf("(the 16-controller rack could not be written; its case is left out)\n");
   std::vector<Case> cases = {
-      {"large-8x128.json", {"ctrl", "slot=2", "diag"}, 1, 1, 4, true},
+      {"large-8x128.json", {"ctrl", "slot=2", "diag"}, 1, 1, 5, true},
       {"large-8x128.json", {"ctrl", "all", "diag"}, 0, 8, 4, true},
   };
   if (generated) cases.push_back({kGeneratedRack, {"ctrl", "all", "diag"}, 0, 16, 4, false});
