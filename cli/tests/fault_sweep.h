@@ -577,6 +577,37 @@ struct SignalFigures {
   int wrong = 0;
 };
 
+// The console polls of a capture, and its cancel, are sent more or fewer
+// times from run to run: stopped at once after its start, a one-shot
+// console thread that had begun is cancelled (CancelEventNotify, 0xD1) and
+// ends after the poll under way; one that had not begun runs to its first
+// idle answer, and no cancel is sent. A refusal or a signal at a send of
+// them that a run never made is not met. polls are the case's console
+// polls; none, and every fault is met.
+inline bool CaptureSendNotMade(const json& faults, const std::vector<SentCommand>& sent,
+                               const std::vector<int>& polls) {
+  constexpr int kCancelEventNotify = 0xD1;
+  if (polls.empty() || faults.size() != 1 || !faults[0].contains("opcode")) return false;
+  const int opcode = std::stoi(faults[0]["opcode"].get<std::string>(), nullptr, 16);
+  if (opcode != kCancelEventNotify && std::find(polls.begin(), polls.end(), opcode) == polls.end()) return false;
+  const auto sends =
+      std::count_if(sent.begin(), sent.end(), [opcode](const SentCommand& each) { return each.Opcode() == opcode; });
+  return sends <= faults[0].value("after", 0);
+}
+
+// Whether saved (compared form) is before but for console lines the
+// controller gave up: its first lines gone, the others as they were. So
+// ends a capture however many polls it sent.
+inline bool OnlyConsoleLinesTaken(json before, json saved) {
+  const json::json_pointer at("/controllers/0/information/console/lines");
+  const json was = before.contains(at) ? before[at] : json::array();
+  const json is = saved.contains(at) ? saved[at] : json::array();
+  if (before.contains(at)) before[at] = json::array();
+  if (saved.contains(at)) saved[at] = json::array();
+  if (Normalized(before) != Normalized(saved) || is.size() > was.size()) return false;
+  return std::equal(is.begin(), is.end(), was.end() - static_cast<std::ptrdiff_t>(is.size()));
+}
+
 // Sweeps c on the index-th controller of its topology, alone in it, the
 // command naming that controller's slot (on a controller other than the
 // case's own, with the signals alone). A controller other than the case's
@@ -731,9 +762,30 @@ inline void SweepOnController(FaultSweepTest& test, const SweepCase& c, int inde
     faulty["controllers"][0]["faults"] = faults;
     const FaultSweepTest::Outcome run = test.Run(faulty, command, c.offline);
     const json saved = Compared(run.saved);
+    if (CaptureSendNotMade(faults, run.sent, c.sweptReads)) {
+      // Such a run ends as a fault-free capture cut there does.
+      EXPECT_EQ(0, run.status) << run.output;
+      EXPECT_TRUE(OnlyConsoleLinesTaken(before, saved)) << json::diff(before, saved).dump();
+      continue;
+    }
     if (ignoredRefusal || std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end() ||
         std::find(c.ignorableSends.begin(), c.ignorableSends.end(), std::pair<int, int>(opcode, send)) !=
             c.ignorableSends.end()) {
+      if (std::find(c.sweptReads.begin(), c.sweptReads.end(), opcode) != c.sweptReads.end()) {
+        // A refused console poll is sent again at once; cancelled right
+        // after it, the capture ends on the refusal, which fails the
+        // command. Either way only console lines are gone.
+        const auto sends = std::count_if(run.sent.begin(), run.sent.end(),
+                                         [opcode](const SentCommand& each) { return each.Opcode() == opcode; });
+        if (sends == send + 1) {
+          EXPECT_NE(0, run.status) << run.output;
+          EXPECT_NE(std::string::npos, run.output.find("Error: The console of")) << run.output;
+        } else {
+          EXPECT_EQ(0, run.status) << run.output;
+        }
+        EXPECT_TRUE(OnlyConsoleLinesTaken(before, saved)) << json::diff(before, saved).dump();
+        continue;
+      }
       EXPECT_EQ(0, run.status) << run.output;
       if (c.ignoredKey == nullptr) {
         EXPECT_EQ(after, saved);

@@ -6,6 +6,7 @@
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "common/interruption.h"
 #include "common/started_thread.h"
 #include "common/string_utils.h"
 #include "sysmod/port/platform_port.h"
@@ -177,6 +178,12 @@ void ConsoleMonitor::CancelNotify() {
     if (!m_running) return;
     m_keepPolling = false;
   }
+  // An interruption is taken once the thread has ended: the thread records
+  // the console text of the poll in hand only after the poll returns, and
+  // taken at the cancel ("diag logs=on", a SIGINT as the first poll
+  // arrives) it ended the run with that line gone from the controller and
+  // untold.
+  const Common::Interruption::Hold hold;
   if (BMICDevice* bmic = dynamic_cast<BMICDevice*>(m_pDevice.get())) {
     NoTransferControllerCommand<CancelEventNotifyTrait> cancel(0);
     cancel.SetDriveNumber(0);
