@@ -31,8 +31,9 @@ Core::OperationReturn DiscoverDriveCage::visit(Schema::StorageEnclosure& enclosu
     const std::uint8_t second = it->second;
     SenseControllerCommand<SenseBusParametersTrait> bus(static_cast<std::uint32_t>(second) * 256u + first);
     if (!bus.Execute(&enclosure)) continue;
-    // Zero-filled, then loaded from the bus map; the buffer holds the
-    // length the controller reports, the extended map within it.
+    // Zero-filled, then loaded from the bus map. A map the record places
+    // past its end (offset 1530 at bytes 407-408 on a 256-drive controller)
+    // stays empty: its 32 bytes would be read beyond the 1536-byte answer.
     PhysicalDriveMap drives;
     BusMapView::Read(bus.GetBytes(), bus.GetBufferSize(), maxPhysical, drives);
     const _SENSE_BUS_PARAMETERS& data = *bus.GetData();

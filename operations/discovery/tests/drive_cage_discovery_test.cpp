@@ -95,7 +95,8 @@ class BusController : public FrameworkTest::TestNode, public qmvlk_test::FakeBmi
 };
 
 // Each cage is read at block second x 256 + first; beyond 128 drives its
-// map is read at the offset the record holds.
+// map is read at the offset the record holds; a cage whose offset puts the
+// map past the record is still a cage, with an empty map.
 TEST(DriveCageLayoutTest, CagesAreReadAtTheirBlockAndTheirExtendedMapAtItsOffset) {
   auto record = [](std::uint16_t mapOffset, std::uint8_t mapByte, const char* port) {
     std::vector<std::uint8_t> b(1536, 0);
@@ -108,10 +109,12 @@ TEST(DriveCageLayoutTest, CagesAreReadAtTheirBlockAndTheirExtendedMapAtItsOffset
   DevicePtr root = (new Schema::ModRoot())->GetSelf();
   auto* controller = new BusController();
   controller->records[259] = record(1000, 0x21, "2E");  // first 3, second 1: drives 160 and 165
+  controller->records[4] = record(1530, 0xFF, "3E");    // the map would end at byte 1562
   DevicePtr owner(controller);
   root->AddChild(owner);
   auto* enclosure = new Schema::StorageEnclosure(1, "CVXCG0002", "1", 0);
   enclosure->AddDriveCage(Schema::StorageEnclosure::DriveCageId(3, 1));
+  enclosure->AddDriveCage(Schema::StorageEnclosure::DriveCageId(4, 0));
   enclosure->AddDriveCage(Schema::StorageEnclosure::DriveCageId(5, 0));  // not answered
   DevicePtr box(enclosure);
   owner->AddChild(box);
@@ -119,16 +122,22 @@ TEST(DriveCageLayoutTest, CagesAreReadAtTheirBlockAndTheirExtendedMapAtItsOffset
 
   std::vector<std::uint32_t> blocks;
   for (const auto& request : controller->requests) blocks.push_back(request.commandValue);
-  EXPECT_EQ(259u, blocks.front());
+  ASSERT_GE(blocks.size(), 3u);
+  EXPECT_EQ(259u, blocks[0]);
+  EXPECT_EQ(4u, blocks[1]);
   std::vector<DevicePtr> cages;
   for (auto it = box->ChildrenBegin(); it != box->ChildrenEnd(); ++it) cages.push_back(*it);
-  ASSERT_EQ(1u, cages.size());
+  ASSERT_EQ(2u, cages.size());
   auto* cage = dynamic_cast<Schema::DriveCage*>(cages[0].get());
   ASSERT_NE(nullptr, cage);
   EXPECT_EQ("2E", cage->GetValueFor(DC::ATTR_NAME_PORT));
   EXPECT_EQ(2u, cage->GetPhysicalDriveMap().CountDrives());
   EXPECT_TRUE(cage->GetPhysicalDriveMap().IsSet(160));
   EXPECT_TRUE(cage->GetPhysicalDriveMap().IsSet(165));
+  auto* beyond = dynamic_cast<Schema::DriveCage*>(cages[1].get());
+  ASSERT_NE(nullptr, beyond);
+  EXPECT_EQ("3E", beyond->GetValueFor(DC::ATTR_NAME_PORT));
+  EXPECT_TRUE(beyond->GetPhysicalDriveMap().IsEmpty());
 }
 
 }  // namespace
